@@ -1,0 +1,91 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace dsp_core
+{
+// Catmull-Rom interpolation between p1 (t = 0) and p2 (t = 1).
+double cubicInterpolate (double p0, double p1, double p2, double p3, double t) noexcept;
+
+// Three lookup tables shared by the renderer (writer) and the audio thread (reader). The audio
+// thread plays the active table and, after a swap, crossfades from the previous one; writers fill
+// the back table. Which slot plays which role, and whether the back table is ready, live in one
+// atomic state word: a writer clears "ready" before it touches the back slot and sets it when done,
+// and the audio thread rotates the slots only with a compare-and-swap that still sees "ready". So
+// the audio thread never reads a slot that is being written, and never locks or allocates.
+class LUTTripleBuffer
+{
+public:
+    static constexpr int tableSize = 16384;
+    static constexpr double crossfadeMilliseconds = 50.0;
+
+    struct LUTSlot
+    {
+        std::array<double, tableSize> table{}; // entry k for x = k / 16383 * 2 - 1
+        int64_t version = 0;                   // function version the table was rendered from
+        int32_t extrapolationMode = 0;         // 0 Clamp, any other value Linear
+    };
+
+    LUTTripleBuffer();
+
+    LUTTripleBuffer (const LUTTripleBuffer&) = delete;
+    LUTTripleBuffer& operator= (const LUTTripleBuffer&) = delete;
+
+    // Host sample rate (not multiplied by the oversampling factor); the crossfade lasts
+    // int (rate * 50 / 1000) frames of the wave shaper's stream, at least one. A rate of 0 or
+    // less (or NaN) is ignored. Not called while processBlock runs.
+    void prepare (double newSampleRate);
+
+    // Audio thread: shapes every sample in place, swapping in a ready table at the block start.
+    void processBlock (juce::AudioBuffer<double>& buffer) noexcept;
+
+    // Four-point Catmull-Rom lookup; a non-finite x is shaped as 0.
+    static double lookup (const LUTSlot& slot, double x) noexcept;
+    // The same, on a blend of two tables; the extrapolation mode of `to` decides for both.
+    static double lookupCrossfaded (const LUTSlot& from, const LUTSlot& to, double x, double fromWeight,
+                                    double toWeight) noexcept;
+
+    // Writer side (renderer thread, synchronous render; never the audio thread). Fills the back
+    // slot and marks it ready. Writers are serialised, so two never share the back slot.
+    template <typename FillFunction> void writeBackSlot (FillFunction&& fill)
+    {
+        const std::scoped_lock lock (writerLock);
+        auto& slot = slots[(size_t)beginBackSlotWrite()];
+        fill (slot);
+        publishBackSlot();
+    }
+
+    // Observers. The indices and flags are exact on the audio thread or while it is idle.
+    int getActiveIndex() const noexcept;
+    int getPreviousIndex() const noexcept;
+    int getBackIndex() const noexcept;
+    bool isLutReady() const noexcept;
+    bool isCrossfading() const noexcept { return crossfading.load (std::memory_order_acquire); }
+    int getCrossfadeSamples() const noexcept { return crossfadeSamples.load (std::memory_order_relaxed); }
+    int getCrossfadePosition() const noexcept { return crossfadePosition.load (std::memory_order_relaxed); }
+    double getSampleRate() const noexcept { return sampleRate; }
+    const LUTSlot& getSlot (int index) const noexcept { return slots[(size_t)index]; }
+
+private:
+    int beginBackSlotWrite() noexcept;
+    void publishBackSlot() noexcept;
+
+    std::array<LUTSlot, 3> slots;
+
+    // Bits 0-1 active index, 2-3 previous index, 4-5 back index, bit 6 "back slot ready".
+    std::atomic<uint32_t> state;
+    std::mutex writerLock; // writers only
+
+    double sampleRate = 44100.0;
+    std::atomic<int> crossfadeSamples{441};
+    std::atomic<int> crossfadePosition{0}; // written by the audio thread, read by prepare
+    std::atomic<bool> crossfading{false};
+    const LUTSlot* fadeFrom = nullptr; // audio thread only: table being faded out
+    const LUTSlot* fadeTo = nullptr;   // audio thread only: table being faded in
+};
+} // namespace dsp_core

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/pipeline/AudioProcessingStage.h"
+
+namespace dsp_core::audio_pipeline
+{
+class AudioRingBuffer;
+
+// Copies the block into the level meter's ring buffer; the audio is not changed.
+class AudioInputWriter : public AudioProcessingStage
+{
+public:
+    // The ring buffer is owned elsewhere and outlives the stage.
+    explicit AudioInputWriter (AudioRingBuffer* ringBuffer) noexcept;
+
+    void process (juce::AudioBuffer<double>& buffer) override;
+    void reset() override; // empties the ring buffer
+    juce::String getName() const override { return "AudioInputWriter"; }
+
+private:
+    AudioRingBuffer* ringBuffer;
+};
+} // namespace dsp_core::audio_pipeline

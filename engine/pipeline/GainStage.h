@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/pipeline/AudioProcessingStage.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace dsp_core::audio_pipeline
+{
+// Linear gain with a 10 ms linear ramp to each new target, one smoothed value per sample frame
+// shared by all channels. Passes audio unchanged until first prepared.
+class GainStage : public AudioProcessingStage
+{
+public:
+    static constexpr double rampSeconds = 0.01;
+
+    GainStage() = default;
+
+    void prepare (double sampleRate, int maxBlockSize) override;
+    void process (juce::AudioBuffer<double>& buffer) override;
+    void reset() override; // the gain jumps to its target
+    juce::String getName() const override { return "Gain"; }
+
+    // Audio thread, every block: the new target (linear factor).
+    void setGainLinear (double newGain) noexcept;
+
+    double getTargetGain() const noexcept { return gain.getTargetValue(); }
+    double getCurrentGain() const noexcept { return gain.getCurrentValue(); }
+    bool isPrepared() const noexcept { return prepared; }
+
+private:
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gain{0.0};
+    bool prepared = false;
+};
+} // namespace dsp_core::audio_pipeline
