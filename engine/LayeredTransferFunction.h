@@ -102,6 +102,8 @@ public:
 private:
     void bumpVersion() noexcept;
     double getExtrapolatedComposite (int index) const;
+    double extrapolatedCompositeAt (double index) const; // index as a double: may lie far outside
+    double tablePosition (double x) const;                // fractional table index of x; NaN x reads as 0
     double harmonicSumAt (double x) const;
 
     int instanceId;

@@ -1,0 +1,102 @@
+#include "engine/SplineLayer.h"
+
+#include "engine/SplineEvaluator.h"
+
+#include <cmath>
+
+namespace dsp_core
+{
+namespace
+{
+using AnchorList = std::vector<SplineAnchor>;
+
+const std::shared_ptr<const AnchorList>& emptyAnchorList()
+{
+    static const auto empty = std::make_shared<const AnchorList>();
+    return empty;
+}
+
+// A stored number that is not finite counts as missing, so a damaged state cannot put NaN or
+// infinity into the curve.
+double readFiniteDouble (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+{
+    if (!tree.hasProperty (name))
+        return fallback;
+    const auto value = static_cast<double> (tree.getProperty (name));
+    return std::isfinite (value) ? value : fallback;
+}
+} // namespace
+
+SplineLayer::SplineLayer() : anchors (emptyAnchorList()) {}
+
+void SplineLayer::setAnchors (const std::vector<SplineAnchor>& newAnchors)
+{
+    anchors.store (std::make_shared<const AnchorList> (newAnchors));
+}
+
+std::vector<SplineAnchor> SplineLayer::getAnchors() const
+{
+    const auto current = anchors.load();
+    return current != nullptr ? *current : AnchorList{};
+}
+
+std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::getAnchorsShared() const
+{
+    auto current = anchors.load();
+    return current != nullptr ? current : emptyAnchorList();
+}
+
+double SplineLayer::evaluate (double x) const
+{
+    const auto current = anchors.load();
+    if (current == nullptr || current->empty())
+        return 0.0;
+
+    return SplineEvaluator::evaluate (*current, std::isnan (x) ? 0.0 : x);
+}
+
+juce::ValueTree SplineLayer::toValueTree() const
+{
+    juce::ValueTree tree ("SplineLayer");
+    const auto current = anchors.load();
+    if (current == nullptr || current->empty())
+        return tree;
+
+    juce::ValueTree anchorsTree ("Anchors");
+    for (const auto& anchor : *current)
+    {
+        juce::ValueTree anchorTree ("Anchor");
+        anchorTree.setProperty ("x", anchor.x, nullptr);
+        anchorTree.setProperty ("y", anchor.y, nullptr);
+        anchorTree.setProperty ("tangent", anchor.tangent, nullptr);
+        anchorTree.setProperty ("hasCustomTangent", anchor.hasCustomTangent, nullptr);
+        anchorsTree.appendChild (anchorTree, nullptr);
+    }
+    tree.appendChild (anchorsTree, nullptr);
+    return tree;
+}
+
+void SplineLayer::fromValueTree (const juce::ValueTree& tree)
+{
+    if (!tree.hasType ("SplineLayer"))
+        return;
+
+    AnchorList restored;
+    for (const auto& child : tree.getChildWithName ("Anchors"))
+    {
+        if (!child.hasType ("Anchor"))
+            continue;
+
+        SplineAnchor anchor;
+        anchor.x = readFiniteDouble (child, "x", 0.0);
+        anchor.y = readFiniteDouble (child, "y", 0.0);
+        anchor.hasCustomTangent = static_cast<bool> (child.getProperty ("hasCustomTangent", false));
+        anchor.tangent = readFiniteDouble (child, "tangent", 0.0);
+        restored.push_back (anchor);
+    }
+
+    // A layer without stored anchors keeps the ones it has.
+    if (!restored.empty())
+        setAnchors (restored);
+}
+} // namespace dsp_core
