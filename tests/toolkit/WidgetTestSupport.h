@@ -1,0 +1,101 @@
+#pragma once
+
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Helpers for the widget tests: pictures of a component, mouse events without a pointer, a paint
+// counter and fixture icons.
+namespace widget_test
+{
+// A 10 x 10 square in the icon reference colour: once fitted it fills the whole icon area.
+inline constexpr const char* squareIconSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)";
+
+inline juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+inline juce::uint32 pixel (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).getARGB();
+}
+
+inline int countPixels (const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y) == colour)
+                ++count;
+    return count;
+}
+
+inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position = {})
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
+                             false);
+}
+
+// A widget that counts its paints. Shown in its own desktop window (under Xvfb), repaints reach the
+// screen only through the message loop, which settle() pumps.
+template <typename Widget> struct PaintCounted : Widget
+{
+    using Widget::Widget;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        Widget::paint (g);
+    }
+
+    void showOnDesktop (int width, int height)
+    {
+        this->setBounds (100, 100, width, height);
+        this->addToDesktop (0);
+        this->setVisible (true);
+        test_support::pumpMessagesUntil ([this] { return paints > 0; }, 2000);
+        settle();
+    }
+
+    // Lets every pending repaint happen, then starts counting afresh.
+    void settle()
+    {
+        test_support::pumpMessages (60);
+        paints = 0;
+    }
+
+    // Paints since the last settle(), after letting pending repaints happen.
+    int paintsAfterPumping()
+    {
+        test_support::pumpMessages (60);
+        return paints;
+    }
+
+    int paints = 0;
+};
+} // namespace widget_test
+
+namespace widget_test
+{
+// Pixels read back from a snapshot are un-premultiplied, which can move a channel of a translucent
+// colour by a step or two.
+inline ::testing::AssertionResult colourNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 2)
+{
+    const juce::Colour expected (expectedArgb);
+    const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    if (actual.getAlpha() == expected.getAlpha() && close (actual.getRed(), expected.getRed()) &&
+        close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected "
+                                         << expected.toDisplayString (true);
+}
+} // namespace widget_test
