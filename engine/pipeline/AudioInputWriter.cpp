@@ -1,0 +1,20 @@
+#include "engine/pipeline/AudioInputWriter.h"
+
+#include "engine/pipeline/AudioRingBuffer.h"
+
+namespace dsp_core::audio_pipeline
+{
+AudioInputWriter::AudioInputWriter (AudioRingBuffer* buffer) noexcept : ringBuffer (buffer) {}
+
+void AudioInputWriter::process (juce::AudioBuffer<double>& buffer)
+{
+    if (ringBuffer != nullptr)
+        ringBuffer->write (buffer);
+}
+
+void AudioInputWriter::reset()
+{
+    if (ringBuffer != nullptr)
+        ringBuffer->clear();
+}
+} // namespace dsp_core::audio_pipeline

@@ -1,0 +1,93 @@
+#include "engine/pipeline/DryWetMixStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace dsp_core::audio_pipeline
+{
+DryWetMixStage::DryWetMixStage (std::unique_ptr<AudioProcessingStage> innerStage) : inner (std::move (innerStage)) {}
+
+void DryWetMixStage::prepare (double sampleRate, int maxBlockSize)
+{
+    // Keeping the storage when it is large enough lets the oversampler re-prepare this stage for a
+    // lower factor on the audio thread without allocating.
+    if (dryBuffer.getNumChannels() != maxChannels || dryBuffer.getNumSamples() != maxBlockSize)
+        dryBuffer.setSize (maxChannels, std::max (0, maxBlockSize), false, true, true);
+
+    inner->prepare (sampleRate, maxBlockSize);
+
+    // Restart at the current target: a mix of 0 % stays dry through a prepare or a factor change.
+    if (sampleRate > 0.0)
+        mix.reset (sampleRate, rampSeconds);
+    else
+        mix.reset (0);
+}
+
+void DryWetMixStage::process (juce::AudioBuffer<double>& buffer)
+{
+    const auto capacity = dryBuffer.getNumSamples();
+    const auto numFrames = buffer.getNumSamples();
+
+    if (capacity <= 0)
+    {
+        inner->process (buffer);
+        return;
+    }
+
+    if (numFrames <= capacity)
+    {
+        processSlice (buffer);
+        return;
+    }
+
+    for (int start = 0; start < numFrames; start += capacity)
+    {
+        juce::AudioBuffer<double> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                         std::min (capacity, numFrames - start));
+        processSlice (slice);
+    }
+}
+
+void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
+{
+    const auto numFrames = buffer.getNumSamples();
+    const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
+
+    for (int c = 0; c < numChannels; ++c)
+        dryBuffer.copyFrom (c, 0, buffer, c, 0, numFrames);
+
+    inner->process (buffer);
+
+    auto* const* wet = buffer.getArrayOfWritePointers();
+    const auto* const* dry = dryBuffer.getArrayOfReadPointers();
+
+    if (! mix.isSmoothing())
+    {
+        const auto m = mix.getNextValue();
+        for (int c = 0; c < numChannels; ++c)
+            for (int f = 0; f < numFrames; ++f)
+                wet[c][f] = (1.0 - m) * dry[c][f] + m * wet[c][f];
+        return;
+    }
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto m = mix.getNextValue();
+        for (int c = 0; c < numChannels; ++c)
+            wet[c][f] = (1.0 - m) * dry[c][f] + m * wet[c][f];
+    }
+}
+
+void DryWetMixStage::reset()
+{
+    inner->reset();
+    dryBuffer.clear();
+}
+
+juce::String DryWetMixStage::getName() const { return "DryWetMix(" + inner->getName() + ")"; }
+
+void DryWetMixStage::setMix (double newMix) noexcept
+{
+    mix.setTargetValue (std::isnan (newMix) ? 1.0 : std::clamp (newMix, 0.0, 1.0));
+}
+} // namespace dsp_core::audio_pipeline
