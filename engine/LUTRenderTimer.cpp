@@ -5,14 +5,16 @@
 namespace dsp_core
 {
 LUTRenderTimer::LUTRenderTimer (LUTRenderer& ownerRenderer, LUTRendererThread* thread)
-    : renderer (ownerRenderer),
-      rendererThread (thread),
+    : renderer (ownerRenderer), rendererThread (thread),
       scratchRequest (std::make_unique<LUTRendererThread::RenderRequest>())
 {
     startTimer (intervalMs);
 }
 
-LUTRenderTimer::~LUTRenderTimer() { stopTimer(); }
+LUTRenderTimer::~LUTRenderTimer()
+{
+    stopTimer();
+}
 
 void LUTRenderTimer::timerCallback()
 {
@@ -65,12 +67,12 @@ void LUTRenderTimer::fillRenderRequest (const LayeredTransferFunction& function,
     out.paintStrokeActive = function.isPaintStrokeActive();
 
     const auto mode = function.getRenderMode();
-    const auto isHarmonics = mode != LayeredTransferFunction::RenderMode::BaseLayer
-                             && mode != LayeredTransferFunction::RenderMode::Spline;
+    const auto isHarmonics =
+        mode != LayeredTransferFunction::RenderMode::BaseLayer && mode != LayeredTransferFunction::RenderMode::Spline;
     out.normalizationScalar = isHarmonics ? function.getNormalizationScalar() : 1.0;
-    out.extrapolationMode = (int32_t) function.getExtrapolationMode();
-    out.renderMode = (int32_t) mode;
-    out.harmonicAlgorithm = (int32_t) function.getHarmonicLayer().getAlgorithm();
+    out.extrapolationMode = (int32_t)function.getExtrapolationMode();
+    out.renderMode = (int32_t)mode;
+    out.harmonicAlgorithm = (int32_t)function.getHarmonicLayer().getAlgorithm();
     out.version = function.getVersion();
 }
 } // namespace dsp_core

@@ -6,14 +6,14 @@ namespace
 {
 double curveX (int i) noexcept
 {
-    return (double) i / (double) (LUTRenderer::visualizerCurveSize - 1) * 2.0 - 1.0;
+    return (double)i / (double)(LUTRenderer::visualizerCurveSize - 1) * 2.0 - 1.0;
 }
 } // namespace
 
 LUTRenderer::LUTRenderer() : transferFunction (tableSize, -1.0, 1.0)
 {
     for (int i = 0; i < visualizerCurveSize; ++i)
-        visualizerCurve[(size_t) i] = curveX (i);
+        visualizerCurve[(size_t)i] = curveX (i);
 }
 
 LUTRenderer::~LUTRenderer()
@@ -71,7 +71,7 @@ void LUTRenderer::renderImmediately()
     const auto drawCurve = [this] (const LayeredTransferFunction& function, double scalar)
     {
         for (int i = 0; i < visualizerCurveSize; ++i)
-            visualizerCurve[(size_t) i] = function.evaluateForRendering (curveX (i), scalar);
+            visualizerCurve[(size_t)i] = function.evaluateForRendering (curveX (i), scalar);
     };
 
     if (rendererThread != nullptr)

@@ -11,7 +11,10 @@ constexpr int lastIndex = LUTRendererThread::tableSize - 1;
 constexpr int requestTimeoutMs = 1000;
 constexpr int stopTimeoutMs = 2000;
 
-double tableX (int k) noexcept { return (double) k / (double) lastIndex * 2.0 - 1.0; }
+double tableX (int k) noexcept
+{
+    return (double)k / (double)lastIndex * 2.0 - 1.0;
+}
 
 void loadRequest (LayeredTransferFunction& work, const LUTRendererThread::RenderRequest& request)
 {
@@ -20,16 +23,16 @@ void loadRequest (LayeredTransferFunction& work, const LUTRendererThread::Render
 
     const auto size = std::min (work.getTableSize(), LUTRendererThread::tableSize);
     for (int k = 0; k < size; ++k)
-        work.setBaseLayerValue (k, request.baseLayer[(size_t) k]);
+        work.setBaseLayerValue (k, request.baseLayer[(size_t)k]);
 
     for (int j = 0; j < LayeredTransferFunction::numCoefficients; ++j)
-        work.setCoefficient (j, request.coefficients[(size_t) j]);
+        work.setCoefficient (j, request.coefficients[(size_t)j]);
 
     work.setSplineAnchors (request.anchors);
     work.setNormalizationEnabled (request.normalizationEnabled);
     work.setExtrapolationMode (static_cast<LayeredTransferFunction::ExtrapolationMode> (request.extrapolationMode));
     work.setRenderMode (static_cast<LayeredTransferFunction::RenderMode> (request.renderMode));
-    work.getHarmonicLayer().setAlgorithm (request.harmonicAlgorithm == (int32_t) HarmonicLayer::Algorithm::Polynomial
+    work.getHarmonicLayer().setAlgorithm (request.harmonicAlgorithm == (int32_t)HarmonicLayer::Algorithm::Polynomial
                                               ? HarmonicLayer::Algorithm::Polynomial
                                               : HarmonicLayer::Algorithm::Trig);
 }
@@ -41,12 +44,12 @@ double measureNormalizationScalar (const LayeredTransferFunction& work)
     const auto& coefficients = work.getCoefficients();
     const auto& harmonics = work.getHarmonicLayer();
     const auto size = work.getTableSize();
-    const auto points = std::min ((int) base.size(), LUTRendererThread::tableSize);
+    const auto points = std::min ((int)base.size(), LUTRendererThread::tableSize);
 
     double peak = 0.0;
     for (int k = 0; k < points; ++k)
     {
-        const auto value = base[(size_t) k] * coefficients[0] + harmonics.evaluate (tableX (k), coefficients, size);
+        const auto value = base[(size_t)k] * coefficients[0] + harmonics.evaluate (tableX (k), coefficients, size);
         peak = std::max (peak, std::abs (value));
     }
 
@@ -55,14 +58,15 @@ double measureNormalizationScalar (const LayeredTransferFunction& work)
 } // namespace
 
 LUTRendererThread::LUTRendererThread (LUTTripleBuffer& buffer)
-    : juce::Thread ("LUTRendererThread"),
-      requestEvent (false),
-      privateFunction (std::make_unique<LayeredTransferFunction> (tableSize, -1.0, 1.0)),
-      tripleBuffer (buffer)
+    : juce::Thread ("LUTRendererThread"), requestEvent (false),
+      privateFunction (std::make_unique<LayeredTransferFunction> (tableSize, -1.0, 1.0)), tripleBuffer (buffer)
 {
 }
 
-LUTRendererThread::~LUTRendererThread() { stopRendering (stopTimeoutMs); }
+LUTRendererThread::~LUTRendererThread()
+{
+    stopRendering (stopTimeoutMs);
+}
 
 bool LUTRendererThread::stopRendering (int timeoutMs)
 {
@@ -73,7 +77,7 @@ bool LUTRendererThread::stopRendering (int timeoutMs)
 
 void LUTRendererThread::run()
 {
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
         requestEvent.wait (requestTimeoutMs);
 
@@ -90,9 +94,9 @@ bool LUTRendererThread::pushRequest (const RenderRequest& request)
         const auto scope = requestFifo.write (1);
 
         if (scope.blockSize1 > 0)
-            requests[(size_t) scope.startIndex1] = request;
+            requests[(size_t)scope.startIndex1] = request;
         else if (scope.blockSize2 > 0)
-            requests[(size_t) scope.startIndex2] = request;
+            requests[(size_t)scope.startIndex2] = request;
         else
             return false;
     }
@@ -110,9 +114,9 @@ void LUTRendererThread::processPendingRequests()
         const auto scope = requestFifo.read (1);
 
         if (scope.blockSize1 > 0)
-            newestRequest = requests[(size_t) scope.startIndex1];
+            newestRequest = requests[(size_t)scope.startIndex1];
         else if (scope.blockSize2 > 0)
-            newestRequest = requests[(size_t) scope.startIndex2];
+            newestRequest = requests[(size_t)scope.startIndex2];
         else
             break;
 
@@ -145,7 +149,7 @@ double LUTRendererThread::renderRequest (LayeredTransferFunction& work, const Re
         scalar = request.paintStrokeActive ? request.normalizationScalar : measureNormalizationScalar (work);
 
     for (int k = 0; k < tableSize; ++k)
-        target.table[(size_t) k] = work.evaluateForRendering (tableX (k), scalar);
+        target.table[(size_t)k] = work.evaluateForRendering (tableX (k), scalar);
 
     target.version = request.version;
     target.extrapolationMode = request.extrapolationMode;

@@ -21,14 +21,26 @@ constexpr double positionLimit = 1.0e9;
 
 constexpr uint32_t packState (int active, int previous, int back, bool ready) noexcept
 {
-    return ((uint32_t) active << activeShift) | ((uint32_t) previous << previousShift) | ((uint32_t) back << backShift)
-           | (ready ? readyBit : 0u);
+    return ((uint32_t)active << activeShift) | ((uint32_t)previous << previousShift) | ((uint32_t)back << backShift) |
+           (ready ? readyBit : 0u);
 }
 
-constexpr int activeOf (uint32_t s) noexcept { return (int) ((s >> activeShift) & indexMask); }
-constexpr int previousOf (uint32_t s) noexcept { return (int) ((s >> previousShift) & indexMask); }
-constexpr int backOf (uint32_t s) noexcept { return (int) ((s >> backShift) & indexMask); }
-constexpr bool readyOf (uint32_t s) noexcept { return (s & readyBit) != 0; }
+constexpr int activeOf (uint32_t s) noexcept
+{
+    return (int)((s >> activeShift) & indexMask);
+}
+constexpr int previousOf (uint32_t s) noexcept
+{
+    return (int)((s >> previousShift) & indexMask);
+}
+constexpr int backOf (uint32_t s) noexcept
+{
+    return (int)((s >> backShift) & indexMask);
+}
+constexpr bool readyOf (uint32_t s) noexcept
+{
+    return (s & readyBit) != 0;
+}
 
 struct TablePosition
 {
@@ -38,24 +50,30 @@ struct TablePosition
 
 TablePosition positionFor (double x) noexcept
 {
-    if (! std::isfinite (x))
+    if (!std::isfinite (x))
         x = 0.0;
 
-    const auto p = std::clamp ((x + 1.0) * 0.5 * (double) lastIndex, -positionLimit, positionLimit);
-    const auto i = (int) p; // truncation toward zero
-    return { i, p - (double) i };
+    const auto p = std::clamp ((x + 1.0) * 0.5 * (double)lastIndex, -positionLimit, positionLimit);
+    const auto i = (int)p; // truncation toward zero
+    return {i, p - (double)i};
 }
 
-bool isInterior (int i) noexcept { return i >= 1 && i <= lastIndex - 2; }
+bool isInterior (int i) noexcept
+{
+    return i >= 1 && i <= lastIndex - 2;
+}
 
-double clampedEntry (const double* table, int j) noexcept { return table[std::clamp (j, 0, lastIndex)]; }
+double clampedEntry (const double* table, int j) noexcept
+{
+    return table[std::clamp (j, 0, lastIndex)];
+}
 
 double linearEntry (const double* table, int j) noexcept
 {
     if (j < 0)
-        return table[0] + (table[1] - table[0]) * (double) j;
+        return table[0] + (table[1] - table[0]) * (double)j;
     if (j > lastIndex)
-        return table[lastIndex] + (table[lastIndex] - table[lastIndex - 1]) * (double) (j - lastIndex);
+        return table[lastIndex] + (table[lastIndex] - table[lastIndex - 1]) * (double)(j - lastIndex);
     return table[j];
 }
 
@@ -67,30 +85,29 @@ double entryFor (const double* table, int j, bool linear) noexcept
 
 double cubicInterpolate (double p0, double p1, double p2, double p3, double t) noexcept
 {
-    return 0.5
-           * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t
-              + (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+    return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                  (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
 }
 
 LUTTripleBuffer::LUTTripleBuffer() : state (packState (0, 1, 2, false))
 {
     for (auto& slot : slots)
         for (int k = 0; k < tableSize; ++k)
-            slot.table[(size_t) k] = (double) k / (double) lastIndex * 2.0 - 1.0;
+            slot.table[(size_t)k] = (double)k / (double)lastIndex * 2.0 - 1.0;
 }
 
 void LUTTripleBuffer::prepare (double newSampleRate)
 {
-    if (! (newSampleRate > 0.0))
+    if (!(newSampleRate > 0.0))
         return;
 
     sampleRate = newSampleRate;
     const auto length = std::clamp (std::floor (newSampleRate * crossfadeMilliseconds / 1000.0), 1.0,
-                                    (double) std::numeric_limits<int>::max());
-    crossfadeSamples.store ((int) length, std::memory_order_relaxed);
+                                    (double)std::numeric_limits<int>::max());
+    crossfadeSamples.store ((int)length, std::memory_order_relaxed);
 
-    if (crossfading.load (std::memory_order_acquire)
-        && crossfadePosition.load (std::memory_order_relaxed) >= (int) length)
+    if (crossfading.load (std::memory_order_acquire) &&
+        crossfadePosition.load (std::memory_order_relaxed) >= (int)length)
         crossfading.exchange (false, std::memory_order_acq_rel);
 }
 
@@ -99,7 +116,7 @@ int LUTTripleBuffer::beginBackSlotWrite() noexcept
     // Clearing "ready" first keeps the audio thread from swapping in the slot while it is written;
     // the back index cannot change while "ready" is clear, because only a swap rotates it.
     auto s = state.load (std::memory_order_acquire);
-    while (! state.compare_exchange_weak (s, s & ~readyBit, std::memory_order_acq_rel, std::memory_order_acquire))
+    while (!state.compare_exchange_weak (s, s & ~readyBit, std::memory_order_acq_rel, std::memory_order_acquire))
     {
     }
     return backOf (s);
@@ -108,15 +125,27 @@ int LUTTripleBuffer::beginBackSlotWrite() noexcept
 void LUTTripleBuffer::publishBackSlot() noexcept
 {
     auto s = state.load (std::memory_order_relaxed);
-    while (! state.compare_exchange_weak (s, s | readyBit, std::memory_order_release, std::memory_order_relaxed))
+    while (!state.compare_exchange_weak (s, s | readyBit, std::memory_order_release, std::memory_order_relaxed))
     {
     }
 }
 
-int LUTTripleBuffer::getActiveIndex() const noexcept { return activeOf (state.load (std::memory_order_acquire)); }
-int LUTTripleBuffer::getPreviousIndex() const noexcept { return previousOf (state.load (std::memory_order_acquire)); }
-int LUTTripleBuffer::getBackIndex() const noexcept { return backOf (state.load (std::memory_order_acquire)); }
-bool LUTTripleBuffer::isLutReady() const noexcept { return readyOf (state.load (std::memory_order_acquire)); }
+int LUTTripleBuffer::getActiveIndex() const noexcept
+{
+    return activeOf (state.load (std::memory_order_acquire));
+}
+int LUTTripleBuffer::getPreviousIndex() const noexcept
+{
+    return previousOf (state.load (std::memory_order_acquire));
+}
+int LUTTripleBuffer::getBackIndex() const noexcept
+{
+    return backOf (state.load (std::memory_order_acquire));
+}
+bool LUTTripleBuffer::isLutReady() const noexcept
+{
+    return readyOf (state.load (std::memory_order_acquire));
+}
 
 double LUTTripleBuffer::lookup (const LUTSlot& slot, double x) noexcept
 {
@@ -144,7 +173,8 @@ double LUTTripleBuffer::lookupCrossfaded (const LUTSlot& from, const LUTSlot& to
                                  fromWeight * a[i + 2] + toWeight * b[i + 2], t);
 
     const auto linear = to.extrapolationMode != 0;
-    const auto blended = [&] (int j) { return fromWeight * entryFor (a, j, linear) + toWeight * entryFor (b, j, linear); };
+    const auto blended = [&] (int j)
+    { return fromWeight * entryFor (a, j, linear) + toWeight * entryFor (b, j, linear); };
     return cubicInterpolate (blended (i - 1), blended (i), blended (i + 1), blended (i + 2), t);
 }
 
@@ -152,7 +182,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
     auto s = state.load (std::memory_order_acquire);
 
-    if (readyOf (s) && ! crossfading.load (std::memory_order_relaxed))
+    if (readyOf (s) && !crossfading.load (std::memory_order_relaxed))
     {
         // Only this thread rotates the indices; a writer may only clear "ready" meanwhile, which
         // makes the exchange fail and the swap wait for its table.
@@ -165,8 +195,8 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 
             if (state.compare_exchange_weak (s, rotated, std::memory_order_acq_rel, std::memory_order_acquire))
             {
-                fadeFrom = &slots[(size_t) a];
-                fadeTo = &slots[(size_t) b];
+                fadeFrom = &slots[(size_t)a];
+                fadeTo = &slots[(size_t)b];
                 crossfadePosition.store (0, std::memory_order_relaxed);
                 crossfading.exchange (true, std::memory_order_acq_rel);
                 s = rotated;
@@ -178,7 +208,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     const auto numChannels = buffer.getNumChannels();
     const auto numFrames = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
-    const auto& active = slots[(size_t) activeOf (s)];
+    const auto& active = slots[(size_t)activeOf (s)];
 
     int frame = 0;
 
@@ -189,7 +219,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 
         for (; frame < numFrames && position < length; ++frame)
         {
-            const auto t = std::clamp ((double) position / (double) length, 0.0, 1.0);
+            const auto t = std::clamp ((double)position / (double)length, 0.0, 1.0);
             const auto w = t * t * (3.0 - 2.0 * t);
 
             for (int c = 0; c < numChannels; ++c)

@@ -4,8 +4,7 @@
 
 namespace dsp_core
 {
-VisualizerUpdateTimer::VisualizerUpdateTimer (LUTRenderer& renderer)
-    : transferFunction (renderer.getTransferFunction())
+VisualizerUpdateTimer::VisualizerUpdateTimer (LUTRenderer& renderer) : transferFunction (renderer.getTransferFunction())
 {
     startTimer (intervalMs);
 }
@@ -46,14 +45,14 @@ void VisualizerUpdateTimer::computeCurve (LayeredTransferFunction& function, dou
     {
         // A paint stroke keeps the scalar it started with, so the curve does not rescale under the
         // brush; the recomputation does not change the version.
-        if (function.getRenderMode() == LayeredTransferFunction::RenderMode::Harmonics
-            && ! function.isPaintStrokeActive())
+        if (function.getRenderMode() == LayeredTransferFunction::RenderMode::Harmonics &&
+            !function.isPaintStrokeActive())
             function.updateNormalizationScalar();
 
         scalar = function.getNormalizationScalar();
     }
 
     for (int i = 0; i < curveSize; ++i)
-        curve[i] = function.evaluateForRendering ((double) i / (double) (curveSize - 1) * 2.0 - 1.0, scalar);
+        curve[i] = function.evaluateForRendering ((double)i / (double)(curveSize - 1) * 2.0 - 1.0, scalar);
 }
 } // namespace dsp_core

@@ -11,7 +11,7 @@ void AudioPipeline::addStage (std::unique_ptr<AudioProcessingStage> stage, const
     if (stageName.empty())
         stageName = "stage_" + std::to_string (nameCounter++);
 
-    stageIndexByName[stageName] = (int) stages.size();
+    stageIndexByName[stageName] = (int)stages.size();
     stages.push_back (std::move (stage));
 }
 
@@ -65,7 +65,7 @@ int AudioPipeline::getLatencySamples() const
 
 AudioProcessingStage* AudioPipeline::getStage (int index) const noexcept
 {
-    return index >= 0 && index < (int) stages.size() ? stages[(size_t) index].get() : nullptr;
+    return index >= 0 && index < (int)stages.size() ? stages[(size_t)index].get() : nullptr;
 }
 
 int AudioPipeline::getStageIndex (const std::string& name) const

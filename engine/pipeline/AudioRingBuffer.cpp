@@ -7,7 +7,7 @@ namespace dsp_core::audio_pipeline
 {
 AudioRingBuffer::AudioRingBuffer (int maxChannels, int newCapacity)
     : capacity (std::max (2, newCapacity)),
-      channels ((size_t) std::max (0, maxChannels), std::vector<double> ((size_t) capacity, 0.0))
+      channels ((size_t)std::max (0, maxChannels), std::vector<double> ((size_t)capacity, 0.0))
 {
 }
 
@@ -52,7 +52,7 @@ void AudioRingBuffer::write (const juce::AudioBuffer<double>& buffer) noexcept
     for (int c = 0; c < channelsToWrite; ++c)
     {
         const auto* source = buffer.getReadPointer (c);
-        auto& destination = channels[(size_t) c];
+        auto& destination = channels[(size_t)c];
         std::copy (source, source + firstPart, destination.data() + w);
         std::copy (source + firstPart, source + n, destination.data());
     }
@@ -84,7 +84,7 @@ double AudioRingBuffer::readPeakAndConsume() noexcept
     double peak = 0.0;
     for (int c = 0; c < channelsToRead; ++c)
     {
-        const auto* samples = channels[(size_t) c].data();
+        const auto* samples = channels[(size_t)c].data();
         for (int i = 0; i < firstPart; ++i)
             peak = std::max (peak, std::abs (samples[r + i]));
         for (int i = 0; i < secondPart; ++i)

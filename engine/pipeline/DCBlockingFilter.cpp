@@ -7,8 +7,8 @@ namespace dsp_core::audio_pipeline
 void DCBlockingFilter::prepare (double newSampleRate, int)
 {
     // Filters for every channel the chain can carry are made here, once; process never resizes.
-    if (filters.size() != (size_t) maxChannels)
-        filters.resize ((size_t) maxChannels);
+    if (filters.size() != (size_t)maxChannels)
+        filters.resize ((size_t)maxChannels);
 
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
@@ -29,15 +29,15 @@ void DCBlockingFilter::updateCoefficients() noexcept
 
 void DCBlockingFilter::process (juce::AudioBuffer<double>& buffer)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
-    const auto numChannels = std::min (buffer.getNumChannels(), (int) filters.size());
+    const auto numChannels = std::min (buffer.getNumChannels(), (int)filters.size());
     const auto numFrames = buffer.getNumSamples();
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& filter = filters[(size_t) c];
+        auto& filter = filters[(size_t)c];
         auto* samples = buffer.getWritePointer (c);
 
         for (int f = 0; f < numFrames; ++f)

@@ -61,7 +61,7 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
     auto* const* wet = buffer.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    if (! mix.isSmoothing())
+    if (!mix.isSmoothing())
     {
         const auto m = mix.getNextValue();
         for (int c = 0; c < numChannels; ++c)
@@ -84,7 +84,10 @@ void DryWetMixStage::reset()
     dryBuffer.clear();
 }
 
-juce::String DryWetMixStage::getName() const { return "DryWetMix(" + inner->getName() + ")"; }
+juce::String DryWetMixStage::getName() const
+{
+    return "DryWetMix(" + inner->getName() + ")";
+}
 
 void DryWetMixStage::setMix (double newMix) noexcept
 {

@@ -13,14 +13,14 @@ void GainStage::prepare (double sampleRate, int)
 
 void GainStage::process (juce::AudioBuffer<double>& buffer)
 {
-    if (! prepared)
+    if (!prepared)
         return;
 
     const auto numChannels = buffer.getNumChannels();
     const auto numFrames = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    if (! gain.isSmoothing())
+    if (!gain.isSmoothing())
     {
         const auto g = gain.getNextValue();
         for (int c = 0; c < numChannels; ++c)
@@ -37,7 +37,13 @@ void GainStage::process (juce::AudioBuffer<double>& buffer)
     }
 }
 
-void GainStage::reset() { gain.setCurrentAndTargetValue (gain.getTargetValue()); }
+void GainStage::reset()
+{
+    gain.setCurrentAndTargetValue (gain.getTargetValue());
+}
 
-void GainStage::setGainLinear (double newGain) noexcept { gain.setTargetValue (newGain); }
+void GainStage::setGainLinear (double newGain) noexcept
+{
+    gain.setTargetValue (newGain);
+}
 } // namespace dsp_core::audio_pipeline

@@ -6,17 +6,19 @@ namespace dsp_core::audio_pipeline
 {
 namespace
 {
-int clampFactorIndex (int index) noexcept { return std::clamp (index, 0, OversamplingWrapper::numFactors - 1); }
+int clampFactorIndex (int index) noexcept
+{
+    return std::clamp (index, 0, OversamplingWrapper::numFactors - 1);
+}
 } // namespace
 
 OversamplingWrapper::OversamplingWrapper (std::unique_ptr<AudioProcessingStage> innerStage, int initialFactorIndex)
-    : inner (std::move (innerStage)),
-      factorIndex (clampFactorIndex (initialFactorIndex)),
+    : inner (std::move (innerStage)), factorIndex (clampFactorIndex (initialFactorIndex)),
       pendingFactorIndex (clampFactorIndex (initialFactorIndex))
 {
     for (size_t i = 0; i < oversamplers.size(); ++i)
         oversamplers[i] = std::make_unique<juce::dsp::Oversampling<double>> (
-            (size_t) numChannels, i, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+            (size_t)numChannels, i, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
 }
 
 void OversamplingWrapper::prepare (double newSampleRate, int newMaxBlockSize)
@@ -26,7 +28,7 @@ void OversamplingWrapper::prepare (double newSampleRate, int newMaxBlockSize)
 
     for (auto& oversampler : oversamplers)
     {
-        oversampler->initProcessing ((size_t) maxBlockSize);
+        oversampler->initProcessing ((size_t)maxBlockSize);
         oversampler->reset();
     }
 
@@ -41,7 +43,7 @@ void OversamplingWrapper::prepare (double newSampleRate, int newMaxBlockSize)
 
 void OversamplingWrapper::prepareInnerForFactor (int index)
 {
-    inner->prepare (sampleRate * (double) (1 << index), maxBlockSize * (1 << index));
+    inner->prepare (sampleRate * (double)(1 << index), maxBlockSize * (1 << index));
 }
 
 void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)
@@ -51,7 +53,7 @@ void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)
     if (requested != factorIndex)
     {
         factorIndex = requested;
-        oversamplers[(size_t) factorIndex]->reset(); // drop audio left from its last use
+        oversamplers[(size_t)factorIndex]->reset(); // drop audio left from its last use
         prepareInnerForFactor (factorIndex);
     }
 
@@ -80,17 +82,17 @@ void OversamplingWrapper::processSlice (juce::AudioBuffer<double>& buffer)
     if (channelsToProcess == 0 || numFrames == 0)
         return;
 
-    auto& oversampler = *oversamplers[(size_t) factorIndex];
-    juce::dsp::AudioBlock<double> block (buffer.getArrayOfWritePointers(), (size_t) channelsToProcess,
-                                         (size_t) numFrames);
+    auto& oversampler = *oversamplers[(size_t)factorIndex];
+    juce::dsp::AudioBlock<double> block (buffer.getArrayOfWritePointers(), (size_t)channelsToProcess,
+                                         (size_t)numFrames);
 
     auto upsampled = oversampler.processSamplesUp (block);
 
-    for (size_t c = 0; c < (size_t) channelsToProcess; ++c)
+    for (size_t c = 0; c < (size_t)channelsToProcess; ++c)
         channelPointers[c] = upsampled.getChannelPointer (c);
 
     juce::AudioBuffer<double> upsampledBuffer (channelPointers.data(), channelsToProcess,
-                                               (int) upsampled.getNumSamples());
+                                               (int)upsampled.getNumSamples());
     inner->process (upsampledBuffer);
 
     oversampler.processSamplesDown (block);
@@ -112,7 +114,7 @@ juce::String OversamplingWrapper::getName() const
 int OversamplingWrapper::getLatencySamples() const
 {
     const auto index = getFactorIndex();
-    return (int) oversamplers[(size_t) index]->getLatencyInSamples() + inner->getLatencySamples() / (1 << index);
+    return (int)oversamplers[(size_t)index]->getLatencyInSamples() + inner->getLatencySamples() / (1 << index);
 }
 
 void OversamplingWrapper::setFactorIndex (int newFactorIndex) noexcept

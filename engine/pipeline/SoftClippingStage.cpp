@@ -15,15 +15,13 @@ double SoftClippingStage::clipSample (double x) const noexcept
     if (magnitude >= kneeEnd)
         return sign;
 
-    return sign
-           * (threshold
-              + kneeRange
-                    * std::sin ((magnitude - threshold) * inverseKneeWidth * juce::MathConstants<double>::pi / 2.0));
+    return sign * (threshold + kneeRange * std::sin ((magnitude - threshold) * inverseKneeWidth *
+                                                     juce::MathConstants<double>::pi / 2.0));
 }
 
 void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     const auto numFrames = buffer.getNumSamples();

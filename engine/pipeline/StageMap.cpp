@@ -2,5 +2,8 @@
 
 namespace dsp_core::audio_pipeline
 {
-void StageMap::registerStage (StageType type, AudioProcessingStage* stage) { stages[stageTypeToString (type)] = stage; }
+void StageMap::registerStage (StageType type, AudioProcessingStage* stage)
+{
+    stages[stageTypeToString (type)] = stage;
+}
 } // namespace dsp_core::audio_pipeline

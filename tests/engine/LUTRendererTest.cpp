@@ -20,8 +20,14 @@ using RenderMode = LayeredTransferFunction::RenderMode;
 constexpr int tableSize = LUTTripleBuffer::tableSize;
 constexpr int curveSize = LUTRenderer::visualizerCurveSize;
 
-double tableX (int k) { return (double) k / (double) (tableSize - 1) * 2.0 - 1.0; }
-double curveX (int i) { return (double) i / (double) (curveSize - 1) * 2.0 - 1.0; }
+double tableX (int k)
+{
+    return (double)k / (double)(tableSize - 1) * 2.0 - 1.0;
+}
+double curveX (int i)
+{
+    return (double)i / (double)(curveSize - 1) * 2.0 - 1.0;
+}
 
 const LUTTripleBuffer::LUTSlot& backSlot (LUTRenderer& renderer)
 {
@@ -33,7 +39,7 @@ double maxTableError (const LUTTripleBuffer::LUTSlot& slot, const std::function<
 {
     double worst = 0.0;
     for (int k = 0; k < tableSize; ++k)
-        worst = std::max (worst, std::abs (slot.table[(size_t) k] - expected (tableX (k))));
+        worst = std::max (worst, std::abs (slot.table[(size_t)k] - expected (tableX (k))));
     return worst;
 }
 
@@ -47,8 +53,8 @@ protected:
     LayeredTransferFunction& function() { return renderer->getTransferFunction(); }
 
     std::unique_ptr<LUTRenderer> renderer = std::make_unique<LUTRenderer>();
-    LUTRendererThread thread { renderer->getTripleBuffer() };
-    LUTRenderTimer timer { *renderer, &thread };
+    LUTRendererThread thread{renderer->getTripleBuffer()};
+    LUTRenderTimer timer{*renderer, &thread};
 };
 
 TEST_F (RenderTimerTest, QueuesOneRequestPerNewVersion)
@@ -111,7 +117,7 @@ TEST_F (RenderTimerTest, RequestCopiesTheFunctionWithItsHarmonicAlgorithm)
 {
     function().setCoefficient (3, 0.5);
     function().setExtrapolationMode (LayeredTransferFunction::ExtrapolationMode::Linear);
-    function().setSplineAnchors ({ { -1.0, -1.0, false, 1.0 }, { 1.0, 1.0, true, 1.0 } });
+    function().setSplineAnchors ({{-1.0, -1.0, false, 1.0}, {1.0, 1.0, true, 1.0}});
     function().getHarmonicLayer().setAlgorithm (dsp_core::HarmonicLayer::Algorithm::Polynomial);
     function().updateNormalizationScalar();
 
@@ -122,8 +128,8 @@ TEST_F (RenderTimerTest, RequestCopiesTheFunctionWithItsHarmonicAlgorithm)
     EXPECT_EQ (request->coefficients[3], 0.5);
     EXPECT_EQ (request->anchors, function().getSplineLayer().getAnchors());
     EXPECT_EQ (request->extrapolationMode, 1);
-    EXPECT_EQ (request->renderMode, (int32_t) RenderMode::Harmonics);
-    EXPECT_EQ (request->harmonicAlgorithm, (int32_t) dsp_core::HarmonicLayer::Algorithm::Polynomial);
+    EXPECT_EQ (request->renderMode, (int32_t)RenderMode::Harmonics);
+    EXPECT_EQ (request->harmonicAlgorithm, (int32_t)dsp_core::HarmonicLayer::Algorithm::Polynomial);
     EXPECT_EQ (request->normalizationScalar, function().getNormalizationScalar());
     EXPECT_EQ (request->version, function().getVersion());
 
@@ -142,7 +148,7 @@ TEST_F (RenderTimerTest, APaintStrokeKeepsTheScalarItStartedWith)
     thread.processPendingRequests();
     EXPECT_LT (maxTableError (backSlot (*renderer), [] (double x) { return 2.0 * x; }), 1e-9);
 
-    std::array<double, curveSize> curve {};
+    std::array<double, curveSize> curve{};
     VisualizerUpdateTimer::computeCurve (function(), curve.data());
     EXPECT_NEAR (curve.back(), 2.0, 1e-9);
 
@@ -165,7 +171,7 @@ TEST_F (RenderTimerTest, NormalisationOffRendersAndDisplaysWithScalarOne)
     thread.processPendingRequests();
     EXPECT_NEAR (backSlot (*renderer).table.back(), 3.0, 1e-9);
 
-    std::array<double, curveSize> curve {};
+    std::array<double, curveSize> curve{};
     VisualizerUpdateTimer::computeCurve (function(), curve.data());
     EXPECT_NEAR (curve.front(), -3.0, 1e-9);
 }
@@ -181,7 +187,7 @@ TEST (LUTRenderer, ConstructionStartsNothingAndShowsTheIdentity)
 
     const auto& curve = renderer->getVisualizerCurve();
     for (int i = 0; i < curveSize; ++i)
-        EXPECT_EQ (curve[(size_t) i], curveX (i));
+        EXPECT_EQ (curve[(size_t)i], curveX (i));
 }
 
 TEST (LUTRenderer, StartRendersTheFirstTableAndTheDisplay)
@@ -238,20 +244,20 @@ TEST (LUTRenderer, AnEditReachesTheAudioThroughOneCrossfade)
 
 TEST (LUTRenderer, RenderImmediatelyFillsTheBackSlotAndTheDisplayWithTheLiveState)
 {
-    for (bool started : { false, true })
+    for (bool started : {false, true})
     {
         auto renderer = std::make_unique<LUTRenderer>();
         if (started)
         {
             renderer->start();
-            ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return renderer->getTripleBuffer().isLutReady(); },
-                                                          5000));
+            ASSERT_TRUE (
+                test_support::pumpMessagesUntil ([&] { return renderer->getTripleBuffer().isLutReady(); }, 5000));
         }
 
         auto& function = renderer->getTransferFunction();
         function.getHarmonicLayer().setAlgorithm (dsp_core::HarmonicLayer::Algorithm::Polynomial);
         function.setCoefficient (1, 0.0);
-        function.setCoefficient (3, 2.0); // 2 T3 (x): peak 2, normalised to T3 (x)
+        function.setCoefficient (3, 2.0);     // 2 T3 (x): peak 2, normalised to T3 (x)
         function.setPaintStrokeActive (true); // ignored by the synchronous render
 
         int calls = 0;

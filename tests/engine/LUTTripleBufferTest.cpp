@@ -15,7 +15,10 @@ using Slot = LUTTripleBuffer::LUTSlot;
 
 constexpr int lastIndex = LUTTripleBuffer::tableSize - 1;
 
-double tableX (int k) { return (double) k / (double) lastIndex * 2.0 - 1.0; }
+double tableX (int k)
+{
+    return (double)k / (double)lastIndex * 2.0 - 1.0;
+}
 
 void fillConstant (Slot& slot, double value, int64_t version = 0)
 {
@@ -38,7 +41,10 @@ juce::AudioBuffer<double> constantBlock (int channels, int frames, double value)
     return block;
 }
 
-double smoothstep (double t) { return t * t * (3.0 - 2.0 * t); }
+double smoothstep (double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
 
 //==============================================================================
 TEST (CubicInterpolate, PassesThroughTheInnerPointsAndKeepsStraightLinesStraight)
@@ -46,7 +52,7 @@ TEST (CubicInterpolate, PassesThroughTheInnerPointsAndKeepsStraightLinesStraight
     EXPECT_DOUBLE_EQ (dsp_core::cubicInterpolate (3.0, -1.0, 5.0, 2.0, 0.0), -1.0);
     EXPECT_DOUBLE_EQ (dsp_core::cubicInterpolate (3.0, -1.0, 5.0, 2.0, 1.0), 5.0);
 
-    for (double t : { 0.1, 0.25, 0.5, 0.9 })
+    for (double t : {0.1, 0.25, 0.5, 0.9})
         EXPECT_NEAR (dsp_core::cubicInterpolate (1.0, 2.0, 3.0, 4.0, t), 2.0 + t, 1e-12);
 }
 
@@ -89,8 +95,8 @@ TEST (LUTTripleBuffer, PrepareDerivesTheCrossfadeFromTheHostRate)
         double rate;
         int expected;
     };
-    const Case cases[] = { { 44100.0, 2205 }, { 48000.0, 2400 }, { 96000.0, 4800 }, { 22050.0, 1102 },
-                           { 10.0, 1 } /* 0.5 frames: at least one */ };
+    const Case cases[] = {
+        {44100.0, 2205}, {48000.0, 2400}, {96000.0, 4800}, {22050.0, 1102}, {10.0, 1} /* 0.5 frames: at least one */};
 
     for (const auto& c : cases)
     {
@@ -106,7 +112,7 @@ TEST (LUTTripleBuffer, PrepareIgnoresRatesOfZeroOrLessAndNaN)
     LUTTripleBuffer buffer;
     buffer.prepare (48000.0);
 
-    for (double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN() })
+    for (double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN()})
     {
         buffer.prepare (rate);
         EXPECT_EQ (buffer.getCrossfadeSamples(), 2400);
@@ -166,11 +172,11 @@ TEST (LUTTripleBuffer, CrossfadeLastsExactlyItsLengthWithSmoothstepWeights)
     EXPECT_NEAR (left[0], x, 1e-12); // the first crossfaded frame is the old table's value
     for (int n = 0; n < length; ++n)
     {
-        const auto w = smoothstep ((double) n / length);
-        EXPECT_NEAR (left[(size_t) n], (1.0 - w) * x + w * 0.8, 1e-12) << n;
-        EXPECT_EQ (left[(size_t) n], right[(size_t) n]) << "one weight per frame";
+        const auto w = smoothstep ((double)n / length);
+        EXPECT_NEAR (left[(size_t)n], (1.0 - w) * x + w * 0.8, 1e-12) << n;
+        EXPECT_EQ (left[(size_t)n], right[(size_t)n]) << "one weight per frame";
     }
-    for (size_t n = (size_t) length; n < left.size(); ++n)
+    for (size_t n = (size_t)length; n < left.size(); ++n)
         EXPECT_NEAR (left[n], 0.8, 1e-12) << n;
 }
 
@@ -218,11 +224,11 @@ TEST (LUTTripleBuffer, LookupHitsTheEndEntriesAndExtrapolatesByMode)
 {
     Slot slot;
     for (int k = 0; k < LUTTripleBuffer::tableSize; ++k)
-        slot.table[(size_t) k] = 0.5 * tableX (k) + 0.25; // a straight line: Catmull-Rom keeps it
+        slot.table[(size_t)k] = 0.5 * tableX (k) + 0.25; // a straight line: Catmull-Rom keeps it
 
     const auto firstSlope = slot.table[1] - slot.table[0];
 
-    for (int mode : { 0, 1 })
+    for (int mode : {0, 1})
     {
         slot.extrapolationMode = mode;
         EXPECT_DOUBLE_EQ (LUTTripleBuffer::lookup (slot, -1.0), slot.table.front());
@@ -234,7 +240,7 @@ TEST (LUTTripleBuffer, LookupHitsTheEndEntriesAndExtrapolatesByMode)
     EXPECT_DOUBLE_EQ (LUTTripleBuffer::lookup (slot, -3.0), slot.table.front());
     EXPECT_DOUBLE_EQ (LUTTripleBuffer::lookup (slot, 2.5), slot.table.back());
 
-    for (int mode : { 1, 5 }) // any non-zero mode is Linear
+    for (int mode : {1, 5}) // any non-zero mode is Linear
     {
         slot.extrapolationMode = mode;
         EXPECT_NEAR (LUTTripleBuffer::lookup (slot, -3.0), 0.5 * -3.0 + 0.25, 1e-9);
@@ -252,8 +258,8 @@ TEST (LUTTripleBuffer, CrossfadedLookupUsesTheIncomingTablesExtrapolation)
     Slot from, to;
     for (int k = 0; k < LUTTripleBuffer::tableSize; ++k)
     {
-        from.table[(size_t) k] = tableX (k);
-        to.table[(size_t) k] = 2.0 * tableX (k);
+        from.table[(size_t)k] = tableX (k);
+        to.table[(size_t)k] = 2.0 * tableX (k);
     }
     from.extrapolationMode = 0;
     to.extrapolationMode = 1;
@@ -272,21 +278,21 @@ TEST (LUTTripleBuffer, NonFiniteAndHugeInputsGiveFiniteOutput)
 {
     Slot slot;
     for (int k = 0; k < LUTTripleBuffer::tableSize; ++k)
-        slot.table[(size_t) k] = std::tanh (3.0 * tableX (k)) + 0.1;
+        slot.table[(size_t)k] = std::tanh (3.0 * tableX (k)) + 0.1;
 
     const auto atZero = LUTTripleBuffer::lookup (slot, 0.0);
     const double inf = std::numeric_limits<double>::infinity();
 
-    for (int mode : { 0, 1 })
+    for (int mode : {0, 1})
     {
         slot.extrapolationMode = mode;
-        for (double x : { std::numeric_limits<double>::quiet_NaN(), inf, -inf })
+        for (double x : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
         {
             EXPECT_EQ (LUTTripleBuffer::lookup (slot, x), atZero) << x;
             EXPECT_EQ (LUTTripleBuffer::lookupCrossfaded (slot, slot, x, 0.5, 0.5), atZero) << x;
         }
 
-        for (double x : { 1.0e300, -1.0e300, 4.0e9, -4.0e9 })
+        for (double x : {1.0e300, -1.0e300, 4.0e9, -4.0e9})
             EXPECT_TRUE (std::isfinite (LUTTripleBuffer::lookup (slot, x))) << x;
     }
 
@@ -313,7 +319,7 @@ TEST (LUTTripleBuffer, ConcurrentRendersNeverReachTheAudioThreadHalfWritten)
     }
 
     constexpr int renders = 2000;
-    std::atomic<bool> writerDone { false };
+    std::atomic<bool> writerDone{false};
 
     std::thread writer (
         [&]
@@ -323,7 +329,7 @@ TEST (LUTTripleBuffer, ConcurrentRendersNeverReachTheAudioThreadHalfWritten)
                 buffer.writeBackSlot (
                     [&] (Slot& slot)
                     {
-                        const auto value = v / (double) renders;
+                        const auto value = v / (double)renders;
                         std::fill (slot.table.begin(), slot.table.begin() + LUTTripleBuffer::tableSize / 2, value);
                         std::this_thread::yield();
                         std::fill (slot.table.begin() + LUTTripleBuffer::tableSize / 2, slot.table.end(), value);
@@ -338,7 +344,7 @@ TEST (LUTTripleBuffer, ConcurrentRendersNeverReachTheAudioThreadHalfWritten)
     int64_t lastVersion = 0;
     juce::AudioBuffer<double> audio (2, 8);
 
-    for (int iteration = 0; iteration < 2000000 && (! writerDone || buffer.isLutReady() || buffer.isCrossfading());
+    for (int iteration = 0; iteration < 2000000 && (!writerDone || buffer.isLutReady() || buffer.isCrossfading());
          ++iteration)
     {
         for (int f = 0; f < 8; ++f)
