@@ -1,0 +1,75 @@
+#pragma once
+
+#include "toolkit/visualizer/WaveformVisualizer.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+// Pictures of the curve view and mouse events without a real pointer.
+namespace visualizer_test
+{
+inline juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+// An event as JUCE would deliver it to the component, at a position in the component's pixels.
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
+                             false);
+}
+
+// The same pixel of the anchor layer, given to an anchor in its own coordinates.
+inline juce::MouseEvent mouseEventAtLayerPixel (juce::Component& anchor, juce::Point<float> layerPixel)
+{
+    return mouseEventAt (anchor, layerPixel - anchor.getPosition().toFloat());
+}
+
+// Snapshots hold premultiplied pixels; reading back a translucent blend can move a channel by a step.
+inline ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed()) &&
+        close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true) << ", expected "
+                                         << expected.toDisplayString (true);
+}
+
+// A look with no grid and distinct opaque colours, so that pictures are easy to read.
+inline ui_core::WaveformVisualizer::Style plainStyle()
+{
+    ui_core::WaveformVisualizer::Style style;
+    style.background = juce::Colour (0xff000000);
+    style.curve = juce::Colour (0xff00ff00);
+    style.levelEdge = juce::Colour (0xffff0000);
+    style.levelInner = juce::Colour (0xff0000ff);
+    style.showGrid = false;
+    return style;
+}
+
+// Runs of consecutive pixels along a column (or row) that differ from the background: one per line
+// crossed, whatever the anti-aliasing spreads it over.
+inline int countLinesCrossed (const juce::Image& image, int fixed, bool alongColumn, juce::Colour background)
+{
+    int runs = 0;
+    bool inRun = false;
+    const auto length = alongColumn ? image.getHeight() : image.getWidth();
+    for (int i = 0; i < length; ++i)
+    {
+        const auto pixel = alongColumn ? image.getPixelAt (fixed, i) : image.getPixelAt (i, fixed);
+        const auto isLine = pixel != background;
+        if (isLine && !inRun)
+            ++runs;
+        inRun = isLine;
+    }
+    return runs;
+}
+} // namespace visualizer_test
