@@ -1,3 +1,4 @@
+#include "../GallerySheet.h"
 #include "VisualizerTestSupport.h"
 #include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
@@ -6,29 +7,13 @@
 
 #include <cmath>
 
-using ui_core::WaveformVisualizer;
-
+// Renders the curve view into gallery/visualizer.png beside the test executable, for a person to
+// check the look.
 namespace
 {
-// Pictures for a person to look at: $GF_GALLERY_DIR, or "gallery" beside the test's working folder.
-juce::File galleryFolder()
-{
-    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("GF_GALLERY_DIR", {});
-    auto folder = fromEnvironment.isNotEmpty() ? juce::File (fromEnvironment)
-                                               : juce::File::getCurrentWorkingDirectory().getChildFile ("gallery");
-    folder.createDirectory();
-    return folder;
-}
+using ui_core::WaveformVisualizer;
 
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
-
-// The curve view in the theme's colours, as the editor shows it.
+// The curve view in the theme's colours, roughly as the editor shows it.
 WaveformVisualizer::Style themedStyle()
 {
     const auto& tokens = ui_core::theme::visualizerTokens();
@@ -59,45 +44,69 @@ WaveformVisualizer::Style themedStyle()
     style.cornerRadius = 6.0f;
     return style;
 }
-} // namespace
 
-TEST (VisualizerGallery, TanhCurveWithAnchorsGridAndLevelHighlight)
+std::vector<juce::Point<double>> tanhCurve (double drive)
 {
-    WaveformVisualizer view;
-    view.setStyle (themedStyle());
-    view.setSize (480, 480);
-    view.setGridSpacing (0.125);
-
     std::vector<juce::Point<double>> curve;
     for (int i = 0; i < 1024; ++i)
     {
         const auto x = -1.0 + 2.0 * i / 1023.0;
-        curve.emplace_back (x, std::tanh (3.0 * x));
+        curve.emplace_back (x, std::tanh (drive * x));
     }
-    view.setCurvePoints (curve);
-    view.setLevelMeterEnabled (true);
-    view.setLevelMeterValue (0.6);
+    return curve;
+}
 
-    view.setAnchorLayerMode (1);
+std::vector<ui_core::SplineAnchorDisplay> tanhAnchors (double drive)
+{
     std::vector<ui_core::SplineAnchorDisplay> anchors;
     int id = 0;
     for (const auto x : {-1.0, -0.5, -0.2, 0.0, 0.2, 0.5, 1.0})
-        anchors.push_back ({id++, {(x + 1) / 2, (std::tanh (3.0 * x) + 1) / 2}, std::abs (x) == 1.0});
-    view.setAnchors (anchors);
+        anchors.push_back ({id++, {(x + 1) / 2, (std::tanh (drive * x) + 1) / 2}, std::abs (x) == 1.0});
+    return anchors;
+}
+} // namespace
+
+TEST (VisualizerGallery, TanhCurveWithAnchorsGridAndLevelHighlight)
+{
+    widget_test::GallerySheet sheet ("visualizer", ui_core::theme::palette()[0]);
+
+    WaveformVisualizer view;
+    view.setStyle (themedStyle());
+    view.setSize (240, 240);
+    view.setGridSpacing (0.125);
+    view.setCurvePoints (tanhCurve (3.0));
+    view.setLevelMeterEnabled (true);
+    view.setLevelMeterValue (0.6);
+    view.setAnchorLayerMode (1);
+    view.setAnchors (tanhAnchors (3.0));
     view.getAnchorLayer()->setSelectedAnchors ({2});
     view.setAnchorHovered (4, true);
-
     view.setCursorPosition ({0.8, 0.3});
     view.setBrushIndicatorVisible (true);
-    view.setBrushIndicatorRadius (24);
-    view.setSelectionRectangle ({60, 300, 120, 90});
+    view.setBrushIndicatorRadius (12);
+    view.setSelectionRectangle ({30, 150, 60, 45});
+    sheet.add ("tanh, level 0.6", view);
 
+    // Between the anchors, near x = 0.1, the curve shows the level's inner colour.
     const auto image = visualizer_test::snapshot (view);
-    const auto file = galleryFolder().getChildFile ("waveform-visualizer.png");
-    ASSERT_TRUE (writePng (image, file)) << file.getFullPathName();
-    EXPECT_GT (file.getSize(), 1000);
-
-    // The picture holds the curve: between the anchors, near x = 0.1, it shows the level's inner colour.
     const auto onCurve = ui_core::mapToPlot (view.getPlotArea(), {0.55, (std::tanh (0.3) + 1) / 2}).toInt();
     EXPECT_TRUE (visualizer_test::colourNear (image.getPixelAt (onCurve.x, onCurve.y), juce::Colours::white, 40));
+
+    view.setLevelMeterValue (1.2);
+    view.hideCursor();
+    view.clearSelectionRectangle();
+    view.setAnchorHovered (4, false);
+    sheet.add ("level 1.2", view);
+
+    auto plain = themedStyle();
+    plain.glowEnabled = false;
+    plain.showSnapGrid = false;
+    view.setStyle (plain);
+    view.setLevelMeterEnabled (false);
+    view.setAnchorLayerMode (0);
+    view.setCurvePoints (tanhCurve (1.0));
+    sheet.add ("no level, no anchors", view);
+
+    const auto file = sheet.save();
+    EXPECT_GT (file.getSize(), 1000) << file.getFullPathName();
 }

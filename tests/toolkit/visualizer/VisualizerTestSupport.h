@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../WidgetTestSupport.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
 #include <gtest/gtest.h>
@@ -10,20 +11,12 @@
 // Pictures of the curve view and mouse events without a real pointer.
 namespace visualizer_test
 {
-inline juce::Image snapshot (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
+using widget_test::snapshot;
 
 // An event as JUCE would deliver it to the component, at a position in the component's pixels.
 inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
-                             false);
+    return widget_test::mouseEventFor (component, position);
 }
 
 // The same pixel of the anchor layer, given to an anchor in its own coordinates.
