@@ -2,6 +2,8 @@
 
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
+#include <algorithm>
+
 namespace ui_core
 {
 SplineAnchorCollection::SplineAnchorCollection()
