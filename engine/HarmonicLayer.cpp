@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace dsp_core
 {
@@ -14,6 +17,47 @@ double trigBasis (int n, double x, double arcSine, double arcCosine)
     if (n == 1)
         return x;
     return (n % 2 != 0) ? std::sin (n * arcSine) : std::cos (n * arcCosine);
+}
+using Basis = std::vector<std::vector<double>>;
+
+Basis buildBasis (int numHarmonics, int tableSize, double minX, double maxX)
+{
+    const auto points = static_cast<size_t> (std::max (0, tableSize));
+    Basis rows (static_cast<size_t> (std::max (0, numHarmonics) + 1), std::vector<double> (points, 0.0));
+
+    for (size_t j = 0; j < points; ++j)
+    {
+        const double x = tableSize > 1 ? minX + (maxX - minX) * (double)j / (tableSize - 1) : minX;
+        const double clampedX = std::clamp (x, -1.0, 1.0);
+        const double arcSine = std::asin (clampedX);
+        const double arcCosine = std::acos (clampedX);
+
+        for (int n = 1; n <= numHarmonics; ++n)
+            rows[(size_t)n][j] = trigBasis (n, clampedX, arcSine, arcCosine);
+    }
+    return rows;
+}
+
+// Process-wide cache of built bases, held weakly: a basis lives as long as some layer uses it.
+// Only constructors and state restores reach it (message and renderer threads), never audio.
+std::shared_ptr<const Basis> sharedBasis (int numHarmonics, int tableSize, double minX, double maxX)
+{
+    using Key = std::tuple<int, int, double, double>;
+    static std::mutex mutex;
+    static std::map<Key, std::weak_ptr<const Basis>> cache;
+
+    const Key key { numHarmonics, tableSize, minX, maxX };
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (auto existing = cache[key].lock())
+        return existing;
+
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.expired() ? cache.erase (it) : std::next (it);
+
+    auto built = std::make_shared<const Basis> (buildBasis (numHarmonics, tableSize, minX, maxX));
+    cache[key] = built;
+    return built;
 }
 } // namespace
 
@@ -53,7 +97,7 @@ double HarmonicLayer::evaluate (double x, const std::vector<double>& coefficient
 
         double sum = 0.0;
         for (int n = 1; n <= numHarmonics; ++n)
-            sum += basis[(size_t)n][k] * coefficients[(size_t)n];
+            sum += (*basis)[(size_t)n][k] * coefficients[(size_t)n];
         return sum;
     }
 
@@ -72,20 +116,7 @@ void HarmonicLayer::precomputeBasis (int tableSize, double minX, double maxX)
     if (basisValid && basisSize == tableSize)
         return;
 
-    const auto points = static_cast<size_t> (std::max (0, tableSize));
-    basis.assign (static_cast<size_t> (std::max (0, numHarmonics) + 1), std::vector<double> (points, 0.0));
-
-    for (size_t j = 0; j < points; ++j)
-    {
-        const double x = tableSize > 1 ? minX + (maxX - minX) * (double)j / (tableSize - 1) : minX;
-        const double clampedX = std::clamp (x, -1.0, 1.0);
-        const double arcSine = std::asin (clampedX);
-        const double arcCosine = std::acos (clampedX);
-
-        for (int n = 1; n <= numHarmonics; ++n)
-            basis[(size_t)n][j] = trigBasis (n, clampedX, arcSine, arcCosine);
-    }
-
+    basis = sharedBasis (numHarmonics, tableSize, minX, maxX);
     basisValid = true;
     basisSize = tableSize;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <vector>
 
 namespace dsp_core
@@ -37,7 +38,10 @@ public:
 private:
     int numHarmonics = 40;
     Algorithm algorithm = Algorithm::Trig;
-    std::vector<std::vector<double>> basis; // numHarmonics + 1 rows of basisSize values; row 0 all zeros
+    // numHarmonics + 1 rows of basisSize values, row 0 all zeros. Immutable once built and shared by
+    // every layer with the same geometry (the live function, the renderer's copies, other plug-in
+    // instances), so each process holds one 5.4 MB table per table size and range.
+    std::shared_ptr<const std::vector<std::vector<double>>> basis;
     bool basisValid = false;
     int basisSize = 0;
 };
