@@ -1,40 +1,459 @@
 #include "core/PluginAudioProcessor.h"
 
+#include "core/BoundedValueTreeReader.h"
+#include "engine/pipeline/AudioInputWriter.h"
+#include "engine/pipeline/DCBlockingFilter.h"
+#include "engine/pipeline/DryWetMixStage.h"
+#include "engine/pipeline/GainStage.h"
+#include "engine/pipeline/OversamplingWrapper.h"
+#include "engine/pipeline/PipelineBuilder.h"
+#include "engine/pipeline/SoftClippingStage.h"
+#include "engine/pipeline/WaveshapingStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+namespace ids
+{
+const juce::Identifier parameters ("PARAMETERS");
+const juce::Identifier pluginSettings ("PluginSettings");
+const juce::Identifier transferFunction ("LayeredTransferFunction");
+const juce::Identifier oversampling ("oversampling");
+const juce::Identifier dcBlocking ("dcBlocking");
+const juce::Identifier softClipping ("softClipping");
+const juce::Identifier gainLink ("gainLink");
+const juce::Identifier editingMode ("editingMode");
+const juce::Identifier currentPresetPath ("currentPresetPath");
+const juce::Identifier equationText ("equationText");
+const juce::Identifier baseLayer ("BaseLayer");
+const juce::Identifier tableData ("tableData");
+} // namespace ids
+
+constexpr const char* inputGainId = "inputGain";
+constexpr const char* outputGainId = "outputGain";
+constexpr const char* dryWetMixId = "dry_wet_mix";
+
+// dB to a linear factor; -100 dB or less, and NaN, give silence.
+double decibelsToLinear (double decibels) noexcept
+{
+    return decibels > -100.0 ? std::pow (10.0, decibels * 0.05) : 0.0;
+}
+
+// Percent to the wet share in [0, 1]; NaN counts as fully wet.
+double percentToMix (double percent) noexcept
+{
+    const auto mix = percent / 100.0;
+    if (std::isnan (mix))
+        return 1.0;
+    return mix < 0.0 ? 0.0 : std::min (1.0, mix);
+}
+
+// A stored number as an int clamped to [low, high]; NaN gives `low`. The clamp comes before the cast,
+// which is undefined for a double outside the int range.
+int clampedInt (const juce::var& value, int low, int high)
+{
+    const auto d = static_cast<double> (value);
+    if (std::isnan (d))
+        return low;
+    return (int) std::clamp (d, (double) low, (double) high);
+}
+
+int editingModeFrom (const juce::ValueTree& tree)
+{
+    if (! tree.hasProperty (ids::editingMode))
+        return PluginAudioProcessor::defaultEditingMode;
+
+    const auto d = static_cast<double> (tree.getProperty (ids::editingMode));
+    return (d >= 0.0 && d < 4.0) ? (int) d : PluginAudioProcessor::defaultEditingMode;
+}
+
+dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) noexcept
+{
+    using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
+    switch (editingMode)
+    {
+        case 1: return RenderMode::Harmonics;
+        case 2: return RenderMode::Spline;
+        default: return RenderMode::BaseLayer;
+    }
+}
+
+// The system never stores NaN or infinity in a table; a blob that does is not one it wrote.
+bool hasFiniteTable (const juce::ValueTree& functionTree)
+{
+    const auto baseLayer = functionTree.getChildWithName (ids::baseLayer);
+    const auto* block = baseLayer.getProperty (ids::tableData).getBinaryData();
+
+    if (block == nullptr)
+        return true;
+
+    const auto* bytes = static_cast<const char*> (block->getData());
+    for (size_t offset = 0; offset + sizeof (double) <= block->getSize(); offset += sizeof (double))
+    {
+        double value;
+        std::memcpy (&value, bytes + offset, sizeof (value));
+        if (! std::isfinite (juce::ByteOrder::swapIfBigEndian (value)))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+//======================================================================================================
+struct PluginAudioProcessor::PostedCallTarget
+{
+    std::mutex lock; // held while a posted call runs, and by the destructor when it clears `processor`
+    PluginAudioProcessor* processor = nullptr;
+};
+
 PluginAudioProcessor::PluginAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, ids::parameters, createParameterLayout()),
+      inputGainDb (parameters.getRawParameterValue (inputGainId)),
+      outputGainDb (parameters.getRawParameterValue (outputGainId)),
+      dryWetMixPercent (parameters.getRawParameterValue (dryWetMixId)),
+      lutRenderer (std::make_unique<dsp_core::LUTRenderer>()),
+      postedCallTarget (std::make_shared<PostedCallTarget>())
 {
+    postedCallTarget->processor = this;
+    initializePipeline();
+    lutRenderer->start();
 }
 
-PluginAudioProcessor::~PluginAudioProcessor() = default;
+PluginAudioProcessor::~PluginAudioProcessor()
+{
+    // Waits for a posted call that is running right now; later ones find no processor.
+    const std::scoped_lock lock (postedCallTarget->lock);
+    postedCallTarget->processor = nullptr;
+}
 
-void PluginAudioProcessor::prepareToPlay (double, int) {}
+juce::AudioProcessorValueTreeState::ParameterLayout PluginAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { inputGainId, 0 }, "Input Gain",
+                                                             -36.0f, 36.0f, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { outputGainId, 0 }, "Output Gain",
+                                                             -36.0f, 36.0f, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { dryWetMixId, 0 }, "Dry/Wet Mix",
+                                                             0.0f, 100.0f, 100.0f));
+    return layout;
+}
 
-void PluginAudioProcessor::releaseResources() {}
+void PluginAudioProcessor::initializePipeline()
+{
+    using namespace dsp_core::audio_pipeline;
+
+    PipelineBuilder builder;
+    builder.wrapWithDryWet = true;
+    builder.wrapWithOversampling = true;
+    builder.oversamplingIndex = 0;
+
+    builder.addGainStage (StageType::InputGain)
+        .addStage (StageType::AudioInputWriter, std::make_unique<AudioInputWriter> (&audioRingBuffer))
+        .addStage (StageType::SoftClip, std::make_unique<SoftClippingStage>())
+        .addStage (StageType::Waveshaper, std::make_unique<WaveshapingStage> (&lutRenderer))
+        .addStage (StageType::DCBlock, std::make_unique<DCBlockingFilter>())
+        .addGainStage (StageType::OutputGain);
+
+    auto built = builder.build();
+
+    inputGainStage = built.getGainStage (StageType::InputGain);
+    outputGainStage = built.getGainStage (StageType::OutputGain);
+    oversamplingWrapper = built.stageMap.oversamplingStage;
+    dryWetStage = built.stageMap.dryWetStage;
+    dcBlockingFilter = dynamic_cast<DCBlockingFilter*> (built.findStage (stageTypeToString (StageType::DCBlock)));
+    softClippingStage = dynamic_cast<SoftClippingStage*> (built.findStage (stageTypeToString (StageType::SoftClip)));
+
+    pipeline.addStage (std::move (built.root));
+}
+
+//======================================================================================================
+void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
+
+    lutRenderer->getTripleBuffer().prepare (sampleRate);
+    audioRingBuffer.setNumChannels (getTotalNumInputChannels());
+    pipeline.prepare (sampleRate, maxBlock);
+
+    // The work buffer for single-precision blocks never grows on the audio thread.
+    const auto numChannels = std::max ({ 2, getTotalNumInputChannels(), getTotalNumOutputChannels() });
+    doublePrecisionBuffer.setSize (numChannels, maxBlock, false, false, true);
+
+    updateLatencyAndOversampling();
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto sliceLength = doublePrecisionBuffer.getNumSamples();
+    if (sliceLength == 0) // not prepared
+        return;
+
+    const auto numChannels = std::min (buffer.getNumChannels(), doublePrecisionBuffer.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int start = 0; start < numSamples; start += sliceLength)
+    {
+        const auto length = std::min (sliceLength, numSamples - start);
+        juce::AudioBuffer<double> work (doublePrecisionBuffer.getArrayOfWritePointers(), numChannels, 0, length);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* source = buffer.getReadPointer (ch, start);
+            auto* dest = work.getWritePointer (ch);
+            for (int i = 0; i < length; ++i)
+                dest[i] = (double) source[i];
+        }
+
+        processDoubleBlock (work);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto* source = work.getReadPointer (ch);
+            auto* dest = buffer.getWritePointer (ch, start);
+            for (int i = 0; i < length; ++i)
+                dest[i] = (float) source[i];
+        }
+    }
+}
+
+void PluginAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processInSlices (buffer);
+}
+
+void PluginAudioProcessor::processInSlices (juce::AudioBuffer<double>& buffer)
+{
+    const auto sliceLength = doublePrecisionBuffer.getNumSamples();
+    if (sliceLength == 0) // not prepared
+        return;
+
+    const auto numSamples = buffer.getNumSamples();
+    if (numSamples <= sliceLength)
+    {
+        processDoubleBlock (buffer);
+        return;
+    }
+
+    // Longer than the chain was prepared for: the stages' buffers hold only sliceLength frames.
+    for (int start = 0; start < numSamples; start += sliceLength)
+    {
+        juce::AudioBuffer<double> slice (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                         std::min (sliceLength, numSamples - start));
+        processDoubleBlock (slice);
+    }
+}
+
+void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (inputGainStage != nullptr)
+        inputGainStage->setGainLinear (decibelsToLinear (inputGainDb->load (std::memory_order_relaxed)));
+    if (outputGainStage != nullptr)
+        outputGainStage->setGainLinear (decibelsToLinear (outputGainDb->load (std::memory_order_relaxed)));
+    if (dryWetStage != nullptr)
+        dryWetStage->setMix (percentToMix (dryWetMixPercent->load (std::memory_order_relaxed)));
+    if (dcBlockingFilter != nullptr)
+        dcBlockingFilter->setEnabled (dcBlockingEnabled.load (std::memory_order_relaxed));
+    if (softClippingStage != nullptr)
+        softClippingStage->setEnabled (softClippingEnabled.load (std::memory_order_relaxed));
+
+    pipeline.process (buffer);
+}
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& out = layouts.getMainOutputChannelSet();
     if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
         return false;
-    return out == layouts.getMainInputChannelSet();
+    return layouts.getMainInputChannelSet() == out;
 }
 
-void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+//======================================================================================================
+void PluginAudioProcessor::setOversamplingIndex (int index)
 {
-    juce::ScopedNoDenormals noDenormals;
+    oversamplingIndex = std::clamp (index, 0, maxOversamplingIndex);
+    updateLatencyAndOversampling();
+    settingsBroadcaster.sendChangeMessage();
 }
 
-void PluginAudioProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&)
+void PluginAudioProcessor::updateLatencyAndOversampling()
 {
-    juce::ScopedNoDenormals noDenormals;
+    const std::scoped_lock lock (latencyLock);
+
+    // The wrapper hands the factor to the audio thread, which re-prepares the inner chain at its next
+    // block; the latency it reports is already the new factor's.
+    if (oversamplingWrapper != nullptr)
+        oversamplingWrapper->setFactorIndex (oversamplingIndex.load());
+
+    const auto latency = pipeline.getLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
-void PluginAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+//======================================================================================================
+void PluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::MemoryOutputStream out (destData, true);
 
-void PluginAudioProcessor::setStateInformation (const void*, int) {}
+    // copyState flushes the current values into the tree and copies it under the parameter state's lock.
+    const auto parameterTree = parameters.copyState();
+    if (parameterTree.isValid())
+        parameterTree.writeToStream (out);
 
+    juce::ValueTree settings (ids::pluginSettings);
+    settings.setProperty (ids::oversampling, oversamplingIndex.load(), nullptr);
+    settings.setProperty (ids::dcBlocking, dcBlockingEnabled.load(), nullptr);
+    settings.setProperty (ids::softClipping, softClippingEnabled.load(), nullptr);
+    settings.setProperty (ids::gainLink, gainLinkEnabled.load(), nullptr);
+    settings.writeToStream (out);
+
+    createTransferFunctionTreeForSave().writeToStream (out);
+}
+
+juce::ValueTree PluginAudioProcessor::createTransferFunctionTreeForSave()
+{
+    const std::scoped_lock lock (transferFunctionStateLock);
+
+    juce::ValueTree tree;
+    if (pendingTransferFunctionTree.isValid())
+    {
+        // The curve the pending restore is about to apply; its processor-owned properties are written
+        // below as the restore leaves them.
+        tree = pendingTransferFunctionTree.createCopy();
+        tree.removeProperty (ids::editingMode, nullptr);
+        tree.removeProperty (ids::currentPresetPath, nullptr);
+        tree.removeProperty (ids::equationText, nullptr);
+    }
+    else
+    {
+        tree = lutRenderer->getTransferFunction().toValueTree();
+    }
+
+    tree.setProperty (ids::editingMode, editingMode.load(), nullptr);
+    // The preset path and the equation text follow here once the editing controller exists.
+    return tree;
+}
+
+void PluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // The bytes come from the host: nothing is applied unless all of them are well-formed trees.
+    const auto trees = plugin_core::BoundedValueTreeReader::readAllTrees (data, (size_t) sizeInBytes);
+    if (! trees.has_value())
+        return;
+
+    for (const auto& tree : *trees)
+        if (tree.hasType (ids::transferFunction) && ! hasFiniteTable (tree))
+            return;
+
+    // Each part by its tree's type, in the order they come; unknown trees are skipped.
+    for (const auto& tree : *trees)
+    {
+        if (tree.hasType (ids::parameters))
+            restoreParameters (tree);
+        else if (tree.hasType (ids::pluginSettings))
+            restoreSettings (tree);
+        else if (tree.hasType (ids::transferFunction))
+            restoreTransferFunctionPart (tree);
+    }
+}
+
+void PluginAudioProcessor::restoreParameters (const juce::ValueTree& tree)
+{
+    // replaceState takes the parameter state's lock.
+    parameters.replaceState (tree);
+}
+
+void PluginAudioProcessor::restoreSettings (const juce::ValueTree& tree)
+{
+    oversamplingIndex = clampedInt (tree.getProperty (ids::oversampling, 0), 0, maxOversamplingIndex);
+    dcBlockingEnabled = (bool) tree.getProperty (ids::dcBlocking, true);
+    softClippingEnabled = (bool) tree.getProperty (ids::softClipping, true);
+    gainLinkEnabled = (bool) tree.getProperty (ids::gainLink, false);
+
+    updateLatencyAndOversampling();
+    settingsBroadcaster.sendChangeMessage();
+}
+
+void PluginAudioProcessor::restoreTransferFunctionPart (const juce::ValueTree& tree)
+{
+    editingMode = editingModeFrom (tree);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        {
+            const std::scoped_lock lock (transferFunctionStateLock);
+            pendingTransferFunctionTree = {};
+        }
+        restoreTransferFunctionState (tree);
+        return;
+    }
+
+    {
+        const std::scoped_lock lock (transferFunctionStateLock);
+        pendingTransferFunctionTree = tree;
+    }
+    postToMessageThread ([] (PluginAudioProcessor& processor) { processor.applyPendingTransferFunctionState(); });
+}
+
+void PluginAudioProcessor::applyPendingTransferFunctionState()
+{
+    juce::ValueTree tree;
+    {
+        const std::scoped_lock lock (transferFunctionStateLock);
+        tree = pendingTransferFunctionTree;
+    }
+
+    // A later restore on this thread may have applied its own tree already.
+    if (tree.isValid())
+        restoreTransferFunctionState (tree);
+}
+
+void PluginAudioProcessor::restoreTransferFunctionState (const juce::ValueTree& tree)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    {
+        const std::scoped_lock lock (transferFunctionStateLock);
+
+        auto& function = lutRenderer->getTransferFunction();
+        function.fromValueTree (tree);
+        function.setRenderMode (renderModeFor (editingMode.load()));
+
+        // From here a save reads the live function; a tree posted since stays pending.
+        if (pendingTransferFunctionTree == tree)
+            pendingTransferFunctionTree = {};
+    }
+
+    lutRenderer->renderImmediately();
+
+    // The editing controller takes the preset path and the equation text here once it exists.
+
+    if (onTransferFunctionRestored)
+        onTransferFunctionRestored();
+}
+
+void PluginAudioProcessor::postToMessageThread (std::function<void (PluginAudioProcessor&)> call)
+{
+    juce::MessageManager::callAsync (
+        [target = postedCallTarget, call = std::move (call)]
+        {
+            const std::scoped_lock lock (target->lock);
+            if (target->processor != nullptr)
+                call (*target->processor);
+        });
+}
+
+//======================================================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new PluginAudioProcessor();

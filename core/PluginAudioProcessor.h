@@ -1,30 +1,60 @@
 #pragma once
 
+#include "engine/LUTRenderer.h"
+#include "engine/pipeline/AudioPipeline.h"
+#include "engine/pipeline/AudioRingBuffer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The plug-in's audio processor: stereo "Input" and "Output" buses, audio passed through unchanged.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace dsp_core::audio_pipeline
+{
+class DCBlockingFilter;
+class DryWetMixStage;
+class GainStage;
+class OversamplingWrapper;
+class SoftClippingStage;
+} // namespace dsp_core::audio_pipeline
+
+// The plug-in's audio processor: one per plug-in instance, created by the VST3 wrapper. It declares the
+// buses and the three host parameters, runs the oversampled stage chain on the host's audio thread,
+// keeps the four global settings and writes and reads the plug-in state. It owns the renderer with the
+// live transfer function and outlives every editor.
+//
+// Threads: processBlock runs on the host's audio thread and takes no lock; the host may call the state
+// save and restore on any thread; the transfer-function part of a restore always runs on the message
+// thread (posted there when the restore arrives elsewhere).
 class PluginAudioProcessor : public juce::AudioProcessor
 {
 public:
+    // Render modes of the live function for each editing mode (0 Paint, 1 Harmonic, 2 Spline,
+    // 3 Equation); a restored mode outside 0..3 becomes Harmonic.
+    static constexpr int defaultEditingMode = 1;
+    static constexpr int maxOversamplingIndex = 4;
+
     PluginAudioProcessor();
     ~PluginAudioProcessor() override;
 
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    //==================================================================================================
+    const juce::String getName() const override { return "Glimmerfold Distortion"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }
-
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-
-    const juce::String getName() const override { return JucePlugin_Name; }
+    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+
+    // The editor window is built by a later part of the plug-in; until then the host gets none.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -35,6 +65,97 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==================================================================================================
+    // Sets the oversampling factor 2^index (index clamped to 0..4) without an undo step, reports the
+    // new latency and sends a change message, also when the value did not change. Any thread but the
+    // audio thread: the audio thread takes the new factor up at its next block.
+    void setOversamplingIndex (int index);
+
+    // The message-thread part of a state restore: the function from the tree, its render mode from
+    // editingMode, an immediate render, then onTransferFunctionRestored.
+    void restoreTransferFunctionState (const juce::ValueTree& tree);
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+    dsp_core::LUTRenderer& getLUTRenderer() noexcept { return *lutRenderer; }
+    dsp_core::audio_pipeline::AudioRingBuffer& getAudioRingBuffer() noexcept { return audioRingBuffer; }
+    const dsp_core::audio_pipeline::AudioPipeline& getPipeline() const noexcept { return pipeline; }
+    int getOversamplingIndex() const noexcept { return oversamplingIndex.load(); }
+    bool isDCBlockingEnabled() const noexcept { return dcBlockingEnabled.load(); }
+    bool isSoftClippingEnabled() const noexcept { return softClippingEnabled.load(); }
+    bool isGainLinkEnabled() const noexcept { return gainLinkEnabled.load(); }
+
 private:
+    struct PostedCallTarget;
+
+    void initializePipeline();
+    void processDoubleBlock (juce::AudioBuffer<double>& buffer);
+    void processInSlices (juce::AudioBuffer<double>& buffer);
+    void updateLatencyAndOversampling();
+
+    void restoreParameters (const juce::ValueTree& tree);
+    void restoreSettings (const juce::ValueTree& tree);
+    void restoreTransferFunctionPart (const juce::ValueTree& tree);
+    void applyPendingTransferFunctionState();
+    juce::ValueTree createTransferFunctionTreeForSave();
+
+    // Runs `call` on the message thread later, unless this processor is destroyed first.
+    void postToMessageThread (std::function<void (PluginAudioProcessor&)> call);
+
+    // Members in construction order; destruction runs in reverse. The undo context and the content
+    // store come first, and the preset manager and the controller after the renderer, when the undo
+    // history, presets and the editing controller join the plug-in.
+
+    juce::AudioProcessorValueTreeState parameters; // state type "PARAMETERS"
+    std::atomic<float>* inputGainDb = nullptr;     // raw values in their own units, read per block
+    std::atomic<float>* outputGainDb = nullptr;
+    std::atomic<float>* dryWetMixPercent = nullptr;
+
+    // Global settings, read by the audio thread every block.
+    std::atomic<int> oversamplingIndex { 0 };
+    std::atomic<bool> dcBlockingEnabled { true };
+    std::atomic<bool> softClippingEnabled { true };
+    std::atomic<bool> gainLinkEnabled { false };
+
+public:
+    // Sends a change message whenever a global setting changes; the editor listens.
+    juce::ChangeBroadcaster settingsBroadcaster;
+
+private:
+    std::unique_ptr<dsp_core::LUTRenderer> lutRenderer;
+
+public:
+    // Set by an open editor; called on the message thread after the transfer function was restored.
+    std::function<void()> onTransferFunctionRestored;
+
+    // The editing mode to show (0 Paint, 1 Harmonic, 2 Spline, 3 Equation); persisted as "editingMode".
+    std::atomic<int> editingMode { defaultEditingMode };
+
+private:
+    dsp_core::audio_pipeline::AudioPipeline pipeline; // one stage: the whole oversampled chain
+    dsp_core::audio_pipeline::DryWetMixStage* dryWetStage = nullptr;
+    dsp_core::audio_pipeline::OversamplingWrapper* oversamplingWrapper = nullptr;
+    dsp_core::audio_pipeline::GainStage* inputGainStage = nullptr;
+    dsp_core::audio_pipeline::GainStage* outputGainStage = nullptr;
+    dsp_core::audio_pipeline::DCBlockingFilter* dcBlockingFilter = nullptr;
+    dsp_core::audio_pipeline::SoftClippingStage* softClippingStage = nullptr;
+
+    // Single-precision blocks are processed through it; sized in prepareToPlay for the largest block.
+    juce::AudioBuffer<double> doublePrecisionBuffer;
+    dsp_core::audio_pipeline::AudioRingBuffer audioRingBuffer;
+
+    // Serialises latency updates, which the message thread and a host thread may both start.
+    std::mutex latencyLock;
+
+    // A restore's transfer-function tree waiting for the message thread. A save made meanwhile writes
+    // it instead of the curve it is about to replace. The lock also keeps a save from reading the live
+    // function while a restore writes it.
+    std::mutex transferFunctionStateLock;
+    juce::ValueTree pendingTransferFunctionTree;
+
+    // Lets calls posted to the message thread find out whether this processor still exists.
+    std::shared_ptr<PostedCallTarget> postedCallTarget;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };
