@@ -1,6 +1,6 @@
 #include "core/PluginAudioProcessor.h"
 
-#include "core/BoundedValueTreeReader.h"
+#include "core/ValueTreeStreamValidator.h"
 #include "engine/pipeline/AudioInputWriter.h"
 #include "engine/pipeline/DCBlockingFilter.h"
 #include "engine/pipeline/DryWetMixStage.h"
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -81,12 +83,20 @@ dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) no
     }
 }
 
-// The system never stores NaN or infinity in a table; a blob that does is not one it wrote.
-bool hasFiniteTable (const juce::ValueTree& functionTree)
+bool isFinite (const juce::var& value)
 {
-    const auto baseLayer = functionTree.getChildWithName (ids::baseLayer);
-    const auto* block = baseLayer.getProperty (ids::tableData).getBinaryData();
+    if (value.isDouble())
+        return std::isfinite ((double) value);
 
+    if (const auto* array = value.getArray())
+        return std::all_of (array->begin(), array->end(), [] (const juce::var& v) { return isFinite (v); });
+
+    return true;
+}
+
+bool hasFiniteTable (const juce::ValueTree& baseLayer)
+{
+    const auto* block = baseLayer.getProperty (ids::tableData).getBinaryData();
     if (block == nullptr)
         return true;
 
@@ -99,6 +109,48 @@ bool hasFiniteTable (const juce::ValueTree& functionTree)
             return false;
     }
     return true;
+}
+
+// The system never stores NaN or infinity (equations that produce them are refused, painted values
+// are clamped), so a tree that holds one is not a state it wrote.
+bool holdsOnlyFiniteNumbers (const juce::ValueTree& tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (! isFinite (tree.getProperty (tree.getPropertyName (i))))
+            return false;
+
+    if (tree.hasType (ids::baseLayer) && ! hasFiniteTable (tree))
+        return false;
+
+    for (const auto& child : tree)
+        if (! holdsOnlyFiniteNumbers (child))
+            return false;
+
+    return true;
+}
+
+// The trees of a state blob, one after another, when every byte belongs to a well-formed tree and
+// every number in them is finite; nothing otherwise.
+std::optional<std::vector<juce::ValueTree>> readStateTrees (const void* data, size_t size)
+{
+    std::vector<juce::ValueTree> trees;
+    const auto* bytes = static_cast<const char*> (data);
+
+    for (size_t offset = 0; offset < size;)
+    {
+        size_t used = 0;
+        auto tree = plugin_core::ValueTreeStreamValidator::readTree (bytes + offset, size - offset, &used);
+
+        if (! tree.isValid() || used == 0 || ! holdsOnlyFiniteNumbers (tree))
+            return std::nullopt;
+
+        trees.push_back (std::move (tree));
+        offset += used;
+    }
+
+    if (trees.empty())
+        return std::nullopt;
+    return trees;
 }
 } // namespace
 
@@ -346,14 +398,10 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // The bytes come from the host: nothing is applied unless all of them are well-formed trees.
-    const auto trees = plugin_core::BoundedValueTreeReader::readAllTrees (data, (size_t) sizeInBytes);
+    // The bytes come from the host: nothing is applied unless all of them pass.
+    const auto trees = readStateTrees (data, (size_t) sizeInBytes);
     if (! trees.has_value())
         return;
-
-    for (const auto& tree : *trees)
-        if (tree.hasType (ids::transferFunction) && ! hasFiniteTable (tree))
-            return;
 
     // Each part by its tree's type, in the order they come; unknown trees are skipped.
     for (const auto& tree : *trees)

@@ -81,10 +81,11 @@ Bytes blobOf (const std::vector<juce::ValueTree>& trees)
 }
 
 //======================================================================================================
-// The grammar the plug-in accepts, written out independently: JUCE's value-tree stream form with
-// every count and size inside the bytes, nesting at most 32 deep, values of their exact sizes, UTF-8
-// strings, finite doubles, and finite doubles in the base table. It tells which malformed blobs are
-// truly malformed, and where a blob's structural bytes are.
+// The grammar the plug-in accepts, written out independently: trees in JUCE's value-tree stream form,
+// read the way juce::ValueTree::readFromStream reads them, with every count and size inside the bytes
+// left, nesting (children and arrays) at most 33 levels, non-empty type and property names, and every
+// double, and every entry of a "BaseLayer" tree's "tableData", finite. It tells which blobs are truly
+// malformed, and where a blob's structural bytes are.
 class BlobGrammar
 {
 public:
@@ -95,7 +96,7 @@ public:
         if (bytes.empty())
             return false;
         while (pos < bytes.size())
-            if (! tree (1))
+            if (! tree (0))
                 return false;
         return true;
     }
@@ -103,9 +104,11 @@ public:
     std::vector<size_t> structuralOffsets; // type and property names, counts, value sizes and markers
 
 private:
+    static constexpr int maxDepth = 32;
+
     bool tree (int depth)
     {
-        if (depth > 32)
+        if (depth > maxDepth)
             return false;
         std::string type;
         if (! name (type))
@@ -160,56 +163,54 @@ private:
             return false;
         out.assign (bytes.begin() + (ptrdiff_t) start, bytes.begin() + (ptrdiff_t) pos);
         ++pos;
-        return juce::CharPointer_UTF8::isValidString (out.c_str(), (int) out.size());
+        return true;
+    }
+
+    bool skip (size_t n)
+    {
+        if (n > left())
+            return false;
+        pos += n;
+        return true;
     }
 
     bool value (int depth, bool isTable)
     {
-        if (depth > 32)
+        if (depth > maxDepth)
             return false;
         int64_t size;
-        if (! compressed (size) || size < 0 || (uint64_t) size > left())
+        if (! count (size))
             return false;
         if (size == 0)
             return true;
         structuralOffsets.push_back (pos);
         const auto marker = bytes[pos++];
         const auto payload = (size_t) size - 1;
-        const auto end = pos + payload;
-        bool ok = true;
         switch (marker)
         {
-            case 1: ok = payload == 4; break;
-            case 2: case 3: case 9: ok = payload == 0; break;
-            case 6: ok = payload == 8; break;
-            case 4: ok = payload == 8 && std::isfinite (doubleAt (pos)); break;
-            case 5:
-                ok = payload >= 1 && bytes[end - 1] == 0
-                     && std::memchr (bytes.data() + pos, 0, payload - 1) == nullptr
-                     && juce::CharPointer_UTF8::isValidString ((const char*) bytes.data() + pos, (int) payload - 1);
-                break;
-            case 8:
-                if (isTable)
-                    for (size_t i = 0; i + 8 <= payload && ok; i += 8)
-                        ok = std::isfinite (doubleAt (pos + i));
-                break;
+            // JUCE reads fixed-width values whatever their size field says.
+            case 1: return skip (4);
+            case 6: return skip (8);
+            case 4: return left() >= 8 && std::isfinite (doubleAt (pos)) && skip (8);
+            case 2: case 3: return true;
             case 7:
             {
                 int64_t n;
-                Bytes inner (bytes.begin() + (ptrdiff_t) pos, bytes.begin() + (ptrdiff_t) end);
-                BlobGrammar sub (inner);
-                ok = sub.count (n);
-                for (int64_t i = 0; ok && i < n; ++i)
-                    ok = sub.value (depth + 1, false);
-                ok = ok && sub.left() == 0;
-                for (auto offset : sub.structuralOffsets)
-                    structuralOffsets.push_back (pos + offset);
-                break;
+                if (! count (n))
+                    return false;
+                for (int64_t i = 0; i < n; ++i)
+                    if (! value (depth + 1, false))
+                        return false;
+                return true;
             }
-            default: ok = false;
+            case 8:
+                if (isTable && payload <= left())
+                    for (size_t i = 0; i + 8 <= payload; i += 8)
+                        if (! std::isfinite (doubleAt (pos + i)))
+                            return false;
+                return skip (payload);
+            default: return skip (payload);
         }
-        pos = end;
-        return ok;
     }
 
     double doubleAt (size_t offset) const
