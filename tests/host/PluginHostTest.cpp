@@ -512,6 +512,7 @@ TEST_F (HostedPlugin, StateRestoredIntoAFreshInstanceSavesBackByteForByte)
 
     auto fresh = load();
     ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (componentState (*fresh), state);
     setComponentState (*fresh, state);
     // Saved at once, while the curve may still be on its way to the plug-in's message thread, and later.
     EXPECT_EQ (componentState (*fresh), state);
