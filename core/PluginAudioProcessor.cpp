@@ -237,6 +237,15 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     const auto numChannels = std::max ({ 2, getTotalNumInputChannels(), getTotalNumOutputChannels() });
     doublePrecisionBuffer.setSize (numChannels, maxBlock, false, false, true);
 
+    int longestLatency = 0;
+    if (oversamplingWrapper != nullptr)
+        for (int index = 0; index <= maxOversamplingIndex; ++index)
+            longestLatency = std::max (longestLatency,
+                                       (int) oversamplingWrapper->getOversampler (index).getLatencyInSamples());
+    bypassDelayLine.setSize (numChannels, longestLatency + 1);
+    bypassDelayLine.clear();
+    bypassWritePosition = 0;
+
     updateLatencyAndOversampling();
 }
 
@@ -317,6 +326,42 @@ void PluginAudioProcessor::processDoubleBlock (juce::AudioBuffer<double>& buffer
         softClippingStage->setEnabled (softClippingEnabled.load (std::memory_order_relaxed));
 
     pipeline.process (buffer);
+}
+
+void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    delayByLatency (buffer);
+}
+
+void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    delayByLatency (buffer);
+}
+
+template <typename Sample>
+void PluginAudioProcessor::delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept
+{
+    const auto length = bypassDelayLine.getNumSamples();
+    if (length == 0) // not prepared
+        return;
+
+    const auto delay = std::clamp (getLatencySamples(), 0, length - 1);
+    const auto numChannels = std::min (buffer.getNumChannels(), bypassDelayLine.getNumChannels());
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        auto* line = bypassDelayLine.getWritePointer (ch);
+        auto write = bypassWritePosition;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            line[write] = (double) samples[i];
+            samples[i] = (Sample) line[(write - delay + length) % length];
+            write = (write + 1) % length;
+        }
+    }
+    bypassWritePosition = (bypassWritePosition + numSamples) % length;
 }
 
 bool PluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -48,6 +48,10 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }
+    // While the host bypasses the plug-in, the dry signal is delayed by the reported latency, so that
+    // the host's latency compensation keeps it in time.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -93,6 +97,8 @@ private:
     void processDoubleBlock (juce::AudioBuffer<double>& buffer);
     void processInSlices (juce::AudioBuffer<double>& buffer);
     void updateLatencyAndOversampling();
+    template <typename Sample>
+    void delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept;
 
     void restoreParameters (const juce::ValueTree& tree);
     void restoreSettings (const juce::ValueTree& tree);
@@ -144,6 +150,11 @@ private:
     // Single-precision blocks are processed through it; sized in prepareToPlay for the largest block.
     juce::AudioBuffer<double> doublePrecisionBuffer;
     dsp_core::audio_pipeline::AudioRingBuffer audioRingBuffer;
+
+    // Delay line for bypassed blocks, long enough for the largest factor's latency; audio thread only
+    // after prepareToPlay.
+    juce::AudioBuffer<double> bypassDelayLine;
+    int bypassWritePosition = 0;
 
     // Serialises latency updates, which the message thread and a host thread may both start.
     std::mutex latencyLock;

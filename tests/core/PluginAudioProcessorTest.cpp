@@ -301,6 +301,46 @@ TEST (Processor, OversamplingIndexIsClampedAnnouncedAndSetsTheLatency)
     processor.settingsBroadcaster.removeChangeListener (&listener);
 }
 
+TEST (Processor, BypassedAudioIsDelayedByTheReportedLatency)
+{
+    for (int index = 0; index <= 4; ++index)
+    {
+        SCOPED_TRACE (index);
+        PluginAudioProcessor processor;
+        processor.setOversamplingIndex (index);
+        processor.prepareToPlay (sampleRate, 64);
+        const auto latency = processor.getLatencySamples();
+        EXPECT_EQ (latency, oversamplerLatency (index));
+
+        // A ramp through blocks of the host's size, in both precisions.
+        juce::AudioBuffer<float> floats (2, 64);
+        juce::AudioBuffer<double> doubles (2, 64);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                {
+                    floats.setSample (ch, i, (float) (block * 64 + i + 1 + ch));
+                    doubles.setSample (ch, i, (double) (block * 64 + i + 1 + ch));
+                }
+            if (block % 2 == 0)
+                processor.processBlockBypassed (floats, midi);
+            else
+                processor.processBlockBypassed (doubles, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                {
+                    const auto frame = block * 64 + i;
+                    const auto expected = frame < latency ? 0.0 : (double) (frame - latency + 1 + ch);
+                    const auto actual = block % 2 == 0 ? (double) floats.getSample (ch, i) : doubles.getSample (ch, i);
+                    ASSERT_EQ (actual, expected) << frame;
+                }
+        }
+    }
+}
+
 //======================================================================================================
 struct SettingsCase
 {
