@@ -311,6 +311,7 @@ TEST (Processor, BypassedAudioIsDelayedByTheReportedLatency)
         processor.prepareToPlay (sampleRate, 64);
         const auto latency = processor.getLatencySamples();
         EXPECT_EQ (latency, oversamplerLatency (index));
+        EXPECT_EQ (latency > 0, index > 0);
 
         // A ramp through blocks of the host's size, in both precisions.
         juce::AudioBuffer<float> floats (2, 64);
