@@ -24,15 +24,13 @@ using Clock = std::chrono::steady_clock;
 std::unique_ptr<juce::dsp::Oversampling<double>> makeOversampler (int index)
 {
     auto oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
-        (size_t) numChannels, (size_t) index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true,
-        false);
-    oversampler->initProcessing ((size_t) blockSize);
+        (size_t)numChannels, (size_t)index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+    oversampler->initProcessing ((size_t)blockSize);
     return oversampler;
 }
 
 template <typename Inner>
-void processOversampled (juce::dsp::Oversampling<double>& oversampler, juce::AudioBuffer<double>& buffer,
-                         Inner&& inner)
+void processOversampled (juce::dsp::Oversampling<double>& oversampler, juce::AudioBuffer<double>& buffer, Inner&& inner)
 {
     juce::dsp::AudioBlock<double> block (buffer);
     auto up = oversampler.processSamplesUp (block);
@@ -55,7 +53,7 @@ double seconds (Clock::duration d)
 // chain's cost as a share of the bare oversampled tanh's.
 void oversampledChain (benchmark::State& state)
 {
-    const auto index = (int) state.range (0);
+    const auto index = (int)state.range (0);
 
     PluginAudioProcessor processor;
     processor.setOversamplingIndex (index);
@@ -72,7 +70,7 @@ void oversampledChain (benchmark::State& state)
     tanhBuffer.makeCopyOf (input);
     juce::MidiBuffer midi;
 
-    Clock::duration chainTime {}, emptyTime {}, tanhTime {};
+    Clock::duration chainTime{}, emptyTime{}, tanhTime{};
     for (auto _ : state)
     {
         chainBuffer.makeCopyOf (input, true);
@@ -83,7 +81,8 @@ void oversampledChain (benchmark::State& state)
         processor.processBlock (chainBuffer, midi);
         const auto t1 = Clock::now();
         processOversampled (*empty, emptyBuffer,
-                            [] (juce::dsp::AudioBlock<double>& up) { benchmark::DoNotOptimize (up.getChannelPointer (0)); });
+                            [] (juce::dsp::AudioBlock<double>& up)
+                            { benchmark::DoNotOptimize (up.getChannelPointer (0)); });
         const auto t2 = Clock::now();
         processOversampled (*shaped, tanhBuffer,
                             [] (juce::dsp::AudioBlock<double>& up)
@@ -104,8 +103,8 @@ void oversampledChain (benchmark::State& state)
         benchmark::DoNotOptimize (tanhBuffer.getReadPointer (0));
     }
 
-    const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
-    state.counters["factor"] = (double) (1 << index);
+    const auto audioSeconds = (double)state.iterations() * blockSize / sampleRate;
+    state.counters["factor"] = (double)(1 << index);
     state.counters["chain_xRealTime"] = audioSeconds / seconds (chainTime);
     state.counters["empty_xRealTime"] = audioSeconds / seconds (emptyTime);
     state.counters["tanh_xRealTime"] = audioSeconds / seconds (tanhTime);
@@ -118,7 +117,7 @@ size_t residentBytes()
     std::ifstream statm ("/proc/self/statm");
     size_t pages = 0, residentPages = 0;
     statm >> pages >> residentPages;
-    return residentPages * (size_t) sysconf (_SC_PAGESIZE);
+    return residentPages * (size_t)sysconf (_SC_PAGESIZE);
 }
 
 // Resident memory that one more prepared, running instance adds, averaged over a few more, after a
@@ -151,7 +150,7 @@ void additionalInstanceMemory (benchmark::State& state)
         juce::Thread::sleep (200);
         const auto after = residentBytes();
 
-        state.counters["MB_per_instance"] = (double) (after - before) / extraInstances / (1024.0 * 1024.0);
+        state.counters["MB_per_instance"] = (double)(after - before) / extraInstances / (1024.0 * 1024.0);
     }
 }
 BENCHMARK (additionalInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -60,16 +60,16 @@ int clampedInt (const juce::var& value, int low, int high)
     const auto d = static_cast<double> (value);
     if (std::isnan (d))
         return low;
-    return (int) std::clamp (d, (double) low, (double) high);
+    return (int)std::clamp (d, (double)low, (double)high);
 }
 
 int editingModeFrom (const juce::ValueTree& tree)
 {
-    if (! tree.hasProperty (ids::editingMode))
+    if (!tree.hasProperty (ids::editingMode))
         return PluginAudioProcessor::defaultEditingMode;
 
     const auto d = static_cast<double> (tree.getProperty (ids::editingMode));
-    return (d >= 0.0 && d < 4.0) ? (int) d : PluginAudioProcessor::defaultEditingMode;
+    return (d >= 0.0 && d < 4.0) ? (int)d : PluginAudioProcessor::defaultEditingMode;
 }
 
 dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) noexcept
@@ -77,16 +77,19 @@ dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) no
     using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
     switch (editingMode)
     {
-        case 1: return RenderMode::Harmonics;
-        case 2: return RenderMode::Spline;
-        default: return RenderMode::BaseLayer;
+    case 1:
+        return RenderMode::Harmonics;
+    case 2:
+        return RenderMode::Spline;
+    default:
+        return RenderMode::BaseLayer;
     }
 }
 
 bool isFinite (const juce::var& value)
 {
     if (value.isDouble())
-        return std::isfinite ((double) value);
+        return std::isfinite ((double)value);
 
     if (const auto* array = value.getArray())
         return std::all_of (array->begin(), array->end(), [] (const juce::var& v) { return isFinite (v); });
@@ -105,7 +108,7 @@ bool hasFiniteTable (const juce::ValueTree& baseLayer)
     {
         double value;
         std::memcpy (&value, bytes + offset, sizeof (value));
-        if (! std::isfinite (juce::ByteOrder::swapIfBigEndian (value)))
+        if (!std::isfinite (juce::ByteOrder::swapIfBigEndian (value)))
             return false;
     }
     return true;
@@ -116,14 +119,14 @@ bool hasFiniteTable (const juce::ValueTree& baseLayer)
 bool holdsOnlyFiniteNumbers (const juce::ValueTree& tree)
 {
     for (int i = 0; i < tree.getNumProperties(); ++i)
-        if (! isFinite (tree.getProperty (tree.getPropertyName (i))))
+        if (!isFinite (tree.getProperty (tree.getPropertyName (i))))
             return false;
 
-    if (tree.hasType (ids::baseLayer) && ! hasFiniteTable (tree))
+    if (tree.hasType (ids::baseLayer) && !hasFiniteTable (tree))
         return false;
 
     for (const auto& child : tree)
-        if (! holdsOnlyFiniteNumbers (child))
+        if (!holdsOnlyFiniteNumbers (child))
             return false;
 
     return true;
@@ -141,7 +144,7 @@ std::optional<std::vector<juce::ValueTree>> readStateTrees (const void* data, si
         size_t used = 0;
         auto tree = plugin_core::ValueTreeStreamValidator::readTree (bytes + offset, size - offset, &used);
 
-        if (! tree.isValid() || used == 0 || ! holdsOnlyFiniteNumbers (tree))
+        if (!tree.isValid() || used == 0 || !holdsOnlyFiniteNumbers (tree))
             return std::nullopt;
 
         trees.push_back (std::move (tree));
@@ -169,8 +172,7 @@ PluginAudioProcessor::PluginAudioProcessor()
       inputGainDb (parameters.getRawParameterValue (inputGainId)),
       outputGainDb (parameters.getRawParameterValue (outputGainId)),
       dryWetMixPercent (parameters.getRawParameterValue (dryWetMixId)),
-      lutRenderer (std::make_unique<dsp_core::LUTRenderer>()),
-      postedCallTarget (std::make_shared<PostedCallTarget>())
+      lutRenderer (std::make_unique<dsp_core::LUTRenderer>()), postedCallTarget (std::make_shared<PostedCallTarget>())
 {
     postedCallTarget->processor = this;
     initializePipeline();
@@ -187,12 +189,12 @@ PluginAudioProcessor::~PluginAudioProcessor()
 juce::AudioProcessorValueTreeState::ParameterLayout PluginAudioProcessor::createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { inputGainId, 0 }, "Input Gain",
-                                                             -36.0f, 36.0f, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { outputGainId, 0 }, "Output Gain",
-                                                             -36.0f, 36.0f, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { dryWetMixId, 0 }, "Dry/Wet Mix",
-                                                             0.0f, 100.0f, 100.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{inputGainId, 0}, "Input Gain", -36.0f,
+                                                             36.0f, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{outputGainId, 0}, "Output Gain", -36.0f,
+                                                             36.0f, 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{dryWetMixId, 0}, "Dry/Wet Mix", 0.0f,
+                                                             100.0f, 100.0f));
     return layout;
 }
 
@@ -234,14 +236,14 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     pipeline.prepare (sampleRate, maxBlock);
 
     // The work buffer for single-precision blocks never grows on the audio thread.
-    const auto numChannels = std::max ({ 2, getTotalNumInputChannels(), getTotalNumOutputChannels() });
+    const auto numChannels = std::max ({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});
     doublePrecisionBuffer.setSize (numChannels, maxBlock, false, false, true);
 
     int longestLatency = 0;
     if (oversamplingWrapper != nullptr)
         for (int index = 0; index <= maxOversamplingIndex; ++index)
-            longestLatency = std::max (longestLatency,
-                                       (int) oversamplingWrapper->getOversampler (index).getLatencyInSamples());
+            longestLatency =
+                std::max (longestLatency, (int)oversamplingWrapper->getOversampler (index).getLatencyInSamples());
     bypassDelayLine.setSize (numChannels, longestLatency + 1);
     bypassDelayLine.clear();
     bypassWritePosition = 0;
@@ -268,7 +270,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const auto* source = buffer.getReadPointer (ch, start);
             auto* dest = work.getWritePointer (ch);
             for (int i = 0; i < length; ++i)
-                dest[i] = (double) source[i];
+                dest[i] = (double)source[i];
         }
 
         processDoubleBlock (work);
@@ -278,7 +280,7 @@ void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const auto* source = work.getReadPointer (ch);
             auto* dest = buffer.getWritePointer (ch, start);
             for (int i = 0; i < length; ++i)
-                dest[i] = (float) source[i];
+                dest[i] = (float)source[i];
         }
     }
 }
@@ -338,8 +340,7 @@ void PluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<double>& buff
     delayByLatency (buffer);
 }
 
-template <typename Sample>
-void PluginAudioProcessor::delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept
+template <typename Sample> void PluginAudioProcessor::delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept
 {
     const auto length = bypassDelayLine.getNumSamples();
     if (length == 0) // not prepared
@@ -356,8 +357,8 @@ void PluginAudioProcessor::delayByLatency (juce::AudioBuffer<Sample>& buffer) no
         auto write = bypassWritePosition;
         for (int i = 0; i < numSamples; ++i)
         {
-            line[write] = (double) samples[i];
-            samples[i] = (Sample) line[(write - delay + length) % length];
+            line[write] = (double)samples[i];
+            samples[i] = (Sample)line[(write - delay + length) % length];
             write = (write + 1) % length;
         }
     }
@@ -444,8 +445,8 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
         return;
 
     // The bytes come from the host: nothing is applied unless all of them pass.
-    const auto trees = readStateTrees (data, (size_t) sizeInBytes);
-    if (! trees.has_value())
+    const auto trees = readStateTrees (data, (size_t)sizeInBytes);
+    if (!trees.has_value())
         return;
 
     // Each part by its tree's type, in the order they come; unknown trees are skipped.
@@ -469,9 +470,9 @@ void PluginAudioProcessor::restoreParameters (const juce::ValueTree& tree)
 void PluginAudioProcessor::restoreSettings (const juce::ValueTree& tree)
 {
     oversamplingIndex = clampedInt (tree.getProperty (ids::oversampling, 0), 0, maxOversamplingIndex);
-    dcBlockingEnabled = (bool) tree.getProperty (ids::dcBlocking, true);
-    softClippingEnabled = (bool) tree.getProperty (ids::softClipping, true);
-    gainLinkEnabled = (bool) tree.getProperty (ids::gainLink, false);
+    dcBlockingEnabled = (bool)tree.getProperty (ids::dcBlocking, true);
+    softClippingEnabled = (bool)tree.getProperty (ids::softClipping, true);
+    gainLinkEnabled = (bool)tree.getProperty (ids::gainLink, false);
 
     updateLatencyAndOversampling();
     settingsBroadcaster.sendChangeMessage();

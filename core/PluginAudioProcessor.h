@@ -97,8 +97,7 @@ private:
     void processDoubleBlock (juce::AudioBuffer<double>& buffer);
     void processInSlices (juce::AudioBuffer<double>& buffer);
     void updateLatencyAndOversampling();
-    template <typename Sample>
-    void delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept;
+    template <typename Sample> void delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept;
 
     void restoreParameters (const juce::ValueTree& tree);
     void restoreSettings (const juce::ValueTree& tree);
@@ -119,10 +118,10 @@ private:
     std::atomic<float>* dryWetMixPercent = nullptr;
 
     // Global settings, read by the audio thread every block.
-    std::atomic<int> oversamplingIndex { 0 };
-    std::atomic<bool> dcBlockingEnabled { true };
-    std::atomic<bool> softClippingEnabled { true };
-    std::atomic<bool> gainLinkEnabled { false };
+    std::atomic<int> oversamplingIndex{0};
+    std::atomic<bool> dcBlockingEnabled{true};
+    std::atomic<bool> softClippingEnabled{true};
+    std::atomic<bool> gainLinkEnabled{false};
 
 public:
     // Sends a change message whenever a global setting changes; the editor listens.
@@ -136,7 +135,7 @@ public:
     std::function<void()> onTransferFunctionRestored;
 
     // The editing mode to show (0 Paint, 1 Harmonic, 2 Spline, 3 Equation); persisted as "editingMode".
-    std::atomic<int> editingMode { defaultEditingMode };
+    std::atomic<int> editingMode{defaultEditingMode};
 
 private:
     dsp_core::audio_pipeline::AudioPipeline pipeline; // one stage: the whole oversampled chain

@@ -29,7 +29,7 @@ std::vector<juce::ValueTree> treesOf (const juce::MemoryBlock& blob)
 {
     std::vector<juce::ValueTree> trees;
     juce::MemoryInputStream in (blob, false);
-    while (! in.isExhausted())
+    while (!in.isExhausted())
         trees.push_back (juce::ValueTree::readFromStream (in));
     return trees;
 }
@@ -44,7 +44,7 @@ juce::MemoryBlock blobOf (const std::vector<juce::ValueTree>& trees)
 
 void restore (PluginAudioProcessor& processor, const juce::MemoryBlock& blob)
 {
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    processor.setStateInformation (blob.getData(), (int)blob.getSize());
 }
 
 void restoreFromAnotherThread (PluginAudioProcessor& processor, const juce::MemoryBlock& blob)
@@ -78,7 +78,7 @@ juce::ValueTree constantTableFunction (PluginAudioProcessor& processor, double v
 {
     auto tree = processor.getLUTRenderer().getTransferFunction().toValueTree();
     auto base = tree.getChildWithName ("BaseLayer");
-    std::vector<double> table ((size_t) processor.getLUTRenderer().getTransferFunction().getTableSize(), value);
+    std::vector<double> table ((size_t)processor.getLUTRenderer().getTransferFunction().getTableSize(), value);
     base.setProperty ("tableData", juce::var (juce::MemoryBlock (table.data(), table.size() * sizeof (double))),
                       nullptr);
     tree.setProperty ("editingMode", editingMode, nullptr);
@@ -101,7 +101,7 @@ juce::MemoryBlock distinctiveState (PluginAudioProcessor& processor)
     function.setProperty ("editingMode", 2, nullptr);
 
     auto anchors = juce::ValueTree ("Anchors");
-    for (auto [x, y] : { std::pair { -1.0, -0.8 }, { 0.1, 0.3 }, { 1.0, 0.9 } })
+    for (auto [x, y] : {std::pair{-1.0, -0.8}, {0.1, 0.3}, {1.0, 0.9}})
         anchors.appendChild (juce::ValueTree ("Anchor")
                                  .setProperty ("x", x, nullptr)
                                  .setProperty ("y", y, nullptr)
@@ -121,9 +121,9 @@ void fillSine (juce::AudioBuffer<double>& buffer, int64_t startFrame, double amp
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i,
-                              amplitude * std::sin (juce::MathConstants<double>::twoPi * hz * (double) (startFrame + i)
-                                                    / sampleRate));
+            buffer.setSample (
+                ch, i,
+                amplitude * std::sin (juce::MathConstants<double>::twoPi * hz * (double)(startFrame + i) / sampleRate));
 }
 
 // Runs `seconds` of a sine through the processor; returns the output RMS over the last quarter.
@@ -131,25 +131,24 @@ double outputRmsOfSine (PluginAudioProcessor& processor, double amplitude, doubl
 {
     juce::AudioBuffer<double> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    const auto numBlocks = (int) (seconds * sampleRate / blockSize);
+    const auto numBlocks = (int)(seconds * sampleRate / blockSize);
     double sum = 0.0;
     int64_t count = 0;
     for (int block = 0; block < numBlocks; ++block)
     {
-        fillSine (buffer, (int64_t) block * blockSize, amplitude);
+        fillSine (buffer, (int64_t)block * blockSize, amplitude);
         processor.processBlock (buffer, midi);
         if (block >= numBlocks * 3 / 4)
             for (int i = 0; i < blockSize; ++i, ++count)
                 sum += buffer.getSample (0, i) * buffer.getSample (0, i);
     }
-    return std::sqrt (sum / (double) count);
+    return std::sqrt (sum / (double)count);
 }
 
 // The first table comes from the renderer thread; tests that compare runs wait for it.
 void waitForFirstTable (PluginAudioProcessor& processor)
 {
-    test_support::pumpMessagesUntil ([&] { return processor.getLUTRenderer().getTripleBuffer().isLutReady(); },
-                                     2000);
+    test_support::pumpMessagesUntil ([&] { return processor.getLUTRenderer().getTripleBuffer().isLutReady(); }, 2000);
 }
 
 class CountingListener : public juce::ChangeListener
@@ -162,9 +161,9 @@ public:
 int oversamplerLatency (int index)
 {
     juce::dsp::Oversampling<double> oversampler (
-        2, (size_t) index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+        2, (size_t)index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
     oversampler.initProcessing (blockSize);
-    return (int) oversampler.getLatencyInSamples();
+    return (int)oversampler.getLatencyInSamples();
 }
 } // namespace
 
@@ -193,10 +192,10 @@ TEST_P (ProcessorGain, ScalesTheSignalByTheParameterInDecibels)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ProcessorGain,
-                          ::testing::Values (GainCase { "inputGain", 0.0f, 1.0 },
-                                             GainCase { "inputGain", -36.0f, std::pow (10.0, -1.8) },
-                                             GainCase { "outputGain", -36.0f, std::pow (10.0, -1.8) },
-                                             GainCase { "outputGain", 36.0f, std::pow (10.0, 1.8) }));
+                          ::testing::Values (GainCase{"inputGain", 0.0f, 1.0},
+                                             GainCase{"inputGain", -36.0f, std::pow (10.0, -1.8)},
+                                             GainCase{"outputGain", -36.0f, std::pow (10.0, -1.8)},
+                                             GainCase{"outputGain", 36.0f, std::pow (10.0, 1.8)}));
 
 TEST (Processor, NanGainSilencesAndNanMixIsFullyWet)
 {
@@ -207,7 +206,7 @@ TEST (Processor, NanGainSilencesAndNanMixIsFullyWet)
     mix->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
     auto* gain = processor.getParameters().getParameter ("outputGain");
     gain->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    if (! std::isnan (rawParameter (processor, "outputGain")) || ! std::isnan (rawParameter (processor, "dry_wet_mix")))
+    if (!std::isnan (rawParameter (processor, "outputGain")) || !std::isnan (rawParameter (processor, "dry_wet_mix")))
         GTEST_SKIP() << "the parameter refused NaN";
 
     // Fully wet and silent output gain: nothing of the dry signal remains.
@@ -230,7 +229,7 @@ TEST_P (ProcessorMix, BlendsTheDrySignalWithTheShapedOne)
     processor.prepareToPlay (sampleRate, blockSize);
 
     // A curve that is 0 everywhere: the wet signal is silent, so the output is the dry share alone.
-    restore (processor, blobOf ({ constantTableFunction (processor, 0.0) }));
+    restore (processor, blobOf ({constantTableFunction (processor, 0.0)}));
     setParameter (processor, "dry_wet_mix", GetParam().percent);
 
     const double amplitude = 0.5;
@@ -239,7 +238,7 @@ TEST_P (ProcessorMix, BlendsTheDrySignalWithTheShapedOne)
 }
 
 INSTANTIATE_TEST_SUITE_P (Cases, ProcessorMix,
-                          ::testing::Values (MixCase { 100.0f, 0.0 }, MixCase { 50.0f, 0.5 }, MixCase { 0.0f, 1.0 }));
+                          ::testing::Values (MixCase{100.0f, 0.0}, MixCase{50.0f, 0.5}, MixCase{0.0f, 1.0}));
 
 TEST (Processor, CrossfadeLengthFollowsTheHostRateAtEveryFactor)
 {
@@ -263,10 +262,13 @@ TEST (Processor, AcceptsMatchingMonoOrStereoBusesOnly)
         bool supported;
     };
     const Case cases[] = {
-        { Set::stereo(), Set::stereo(), true },       { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), false },        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false }, { Set::stereo(), Set::disabled(), false },
-        { Set::disabled(), Set::stereo(), false },
+        {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::mono(), true},
+        {Set::mono(), Set::stereo(), false},
+        {Set::stereo(), Set::mono(), false},
+        {Set::create5point1(), Set::create5point1(), false},
+        {Set::stereo(), Set::disabled(), false},
+        {Set::disabled(), Set::stereo(), false},
     };
 
     PluginAudioProcessor processor;
@@ -287,7 +289,7 @@ TEST (Processor, OversamplingIndexIsClampedAnnouncedAndSetsTheLatency)
     CountingListener listener;
     processor.settingsBroadcaster.addChangeListener (&listener);
 
-    const std::pair<int, int> requests[] = { { 2, 2 }, { 2, 2 }, { 7, 4 }, { -1, 0 }, { 1, 1 }, { 3, 3 } };
+    const std::pair<int, int> requests[] = {{2, 2}, {2, 2}, {7, 4}, {-1, 0}, {1, 1}, {3, 3}};
     int expectedMessages = 0;
     for (auto [requested, stored] : requests)
     {
@@ -322,8 +324,8 @@ TEST (Processor, BypassedAudioIsDelayedByTheReportedLatency)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < 64; ++i)
                 {
-                    floats.setSample (ch, i, (float) (block * 64 + i + 1 + ch));
-                    doubles.setSample (ch, i, (double) (block * 64 + i + 1 + ch));
+                    floats.setSample (ch, i, (float)(block * 64 + i + 1 + ch));
+                    doubles.setSample (ch, i, (double)(block * 64 + i + 1 + ch));
                 }
             if (block % 2 == 0)
                 processor.processBlockBypassed (floats, midi);
@@ -334,8 +336,8 @@ TEST (Processor, BypassedAudioIsDelayedByTheReportedLatency)
                 for (int i = 0; i < 64; ++i)
                 {
                     const auto frame = block * 64 + i;
-                    const auto expected = frame < latency ? 0.0 : (double) (frame - latency + 1 + ch);
-                    const auto actual = block % 2 == 0 ? (double) floats.getSample (ch, i) : doubles.getSample (ch, i);
+                    const auto expected = frame < latency ? 0.0 : (double)(frame - latency + 1 + ch);
+                    const auto actual = block % 2 == 0 ? (double)floats.getSample (ch, i) : doubles.getSample (ch, i);
                     ASSERT_EQ (actual, expected) << frame;
                 }
         }
@@ -359,9 +361,9 @@ TEST_P (SettingsRestore, ClampsAndDefaults)
 {
     PluginAudioProcessor processor;
     // Start from the opposite of every absent-property default.
-    restore (processor, blobOf ({ settingsTree (2, false, false, true) }));
+    restore (processor, blobOf ({settingsTree (2, false, false, true)}));
 
-    restore (processor, blobOf ({ GetParam().tree }));
+    restore (processor, blobOf ({GetParam().tree}));
     EXPECT_EQ (processor.getOversamplingIndex(), GetParam().oversampling);
     EXPECT_EQ (processor.isDCBlockingEnabled(), GetParam().dcBlocking);
     EXPECT_EQ (processor.isSoftClippingEnabled(), GetParam().softClipping);
@@ -371,12 +373,13 @@ TEST_P (SettingsRestore, ClampsAndDefaults)
 INSTANTIATE_TEST_SUITE_P (
     Cases, SettingsRestore,
     ::testing::Values (
-        SettingsCase { "complete", settingsTree (3, true, false, true), 3, true, false, true },
-        SettingsCase { "oversamplingAboveRange", settingsTree (9, true, true, false), 4, true, true, false },
-        SettingsCase { "oversamplingBelowRange", settingsTree (-3, true, true, false), 0, true, true, false },
-        SettingsCase { "hugeOversampling", juce::ValueTree ("PluginSettings").setProperty ("oversampling", 1e300, nullptr),
-                       4, true, true, false },
-        SettingsCase { "empty", juce::ValueTree ("PluginSettings"), 0, true, true, false }),
+        SettingsCase{"complete", settingsTree (3, true, false, true), 3, true, false, true},
+        SettingsCase{"oversamplingAboveRange", settingsTree (9, true, true, false), 4, true, true, false},
+        SettingsCase{"oversamplingBelowRange", settingsTree (-3, true, true, false), 0, true, true, false},
+        SettingsCase{"hugeOversampling",
+                     juce::ValueTree ("PluginSettings").setProperty ("oversampling", 1e300, nullptr), 4, true, true,
+                     false},
+        SettingsCase{"empty", juce::ValueTree ("PluginSettings"), 0, true, true, false}),
     [] (const ::testing::TestParamInfo<SettingsCase>& info) { return std::string (info.param.name); });
 
 struct EditingModeCase
@@ -397,40 +400,40 @@ TEST_P (EditingModeRestore, SetsTheModeAndTheRenderMode)
     processor.editingMode = 2;
 
     auto function = processor.getLUTRenderer().getTransferFunction().toValueTree();
-    if (! GetParam().storedMode.isVoid())
+    if (!GetParam().storedMode.isVoid())
         function.setProperty ("editingMode", GetParam().storedMode, nullptr);
 
-    restore (processor, blobOf ({ function }));
+    restore (processor, blobOf ({function}));
     EXPECT_EQ (processor.editingMode.load(), GetParam().editingMode);
     EXPECT_EQ (processor.getLUTRenderer().getTransferFunction().getRenderMode(), GetParam().renderMode);
 }
 
 using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
-INSTANTIATE_TEST_SUITE_P (
-    Cases, EditingModeRestore,
-    ::testing::Values (EditingModeCase { "absent", juce::var(), 1, RenderMode::Harmonics },
-                       EditingModeCase { "paint", 0, 0, RenderMode::BaseLayer },
-                       EditingModeCase { "harmonic", 1, 1, RenderMode::Harmonics },
-                       EditingModeCase { "spline", 2, 2, RenderMode::Spline },
-                       EditingModeCase { "equation", 3, 3, RenderMode::BaseLayer },
-                       EditingModeCase { "aboveRange", 7, 1, RenderMode::Harmonics },
-                       EditingModeCase { "belowRange", -1, 1, RenderMode::Harmonics }),
-    [] (const ::testing::TestParamInfo<EditingModeCase>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Cases, EditingModeRestore,
+                          ::testing::Values (EditingModeCase{"absent", juce::var(), 1, RenderMode::Harmonics},
+                                             EditingModeCase{"paint", 0, 0, RenderMode::BaseLayer},
+                                             EditingModeCase{"harmonic", 1, 1, RenderMode::Harmonics},
+                                             EditingModeCase{"spline", 2, 2, RenderMode::Spline},
+                                             EditingModeCase{"equation", 3, 3, RenderMode::BaseLayer},
+                                             EditingModeCase{"aboveRange", 7, 1, RenderMode::Harmonics},
+                                             EditingModeCase{"belowRange", -1, 1, RenderMode::Harmonics}),
+                          [] (const ::testing::TestParamInfo<EditingModeCase>& info)
+                          { return std::string (info.param.name); });
 
 TEST (ProcessorState, SavesThreeTreesStartingWithTheParameters)
 {
     PluginAudioProcessor processor;
     // Even after a blob that carried no parameter tree.
-    restore (processor, blobOf ({ settingsTree (1, true, true, false) }));
+    restore (processor, blobOf ({settingsTree (1, true, true, false)}));
 
     const auto trees = treesOf (saveState (processor));
     ASSERT_EQ (trees.size(), 3u);
     EXPECT_TRUE (trees[0].hasType ("PARAMETERS"));
     EXPECT_EQ (trees[0].getNumChildren(), 3);
     EXPECT_TRUE (trees[1].hasType ("PluginSettings"));
-    EXPECT_EQ ((int) trees[1]["oversampling"], 1);
+    EXPECT_EQ ((int)trees[1]["oversampling"], 1);
     EXPECT_TRUE (trees[2].hasType ("LayeredTransferFunction"));
-    EXPECT_EQ ((int) trees[2]["editingMode"], 1);
+    EXPECT_EQ ((int)trees[2]["editingMode"], 1);
 }
 
 TEST (ProcessorState, RoundTripsIntoAFreshProcessorByteForByte)
@@ -463,8 +466,8 @@ TEST (ProcessorState, TreesAreRecognisedByTypeInAnyOrderAndUnknownOnesSkipped)
     const auto trees = treesOf (distinctiveState (source));
 
     PluginAudioProcessor processor;
-    restore (processor, blobOf ({ trees[2], juce::ValueTree ("SomethingElse").setProperty ("x", 1, nullptr), trees[1],
-                                  trees[0] }));
+    restore (processor,
+             blobOf ({trees[2], juce::ValueTree ("SomethingElse").setProperty ("x", 1, nullptr), trees[1], trees[0]}));
     EXPECT_EQ (saveState (processor), blobOf (trees));
 }
 
@@ -481,7 +484,7 @@ TEST (ProcessorState, BlobWithoutFunctionTreeLeavesFunctionModeAndEditorAlone)
     trees[0] = processor.getParameters().copyState();
     trees[1] = settingsTree (4, false, true, false);
     setParameter (processor, "inputGain", 0.0f);
-    restore (processor, blobOf ({ trees[0], trees[1] }));
+    restore (processor, blobOf ({trees[0], trees[1]}));
 
     EXPECT_FLOAT_EQ (rawParameter (processor, "inputGain"), -3.0f);
     EXPECT_EQ (processor.getOversamplingIndex(), 4);
@@ -568,7 +571,7 @@ TEST_P (ProcessorMalformedState, LeavesEveryPartOfTheStateAsItWas)
     PluginAudioProcessor other;
     const auto otherState = saveState (other);
     const auto blob = GetParam().make (otherState);
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    processor.setStateInformation (blob.getData(), (int)blob.getSize());
     test_support::pumpMessages (20);
 
     EXPECT_EQ (saveState (processor), before);
@@ -585,55 +588,55 @@ juce::MemoryBlock truncated (const juce::MemoryBlock& blob, size_t size)
 INSTANTIATE_TEST_SUITE_P (
     Cases, ProcessorMalformedState,
     ::testing::Values (
-        MalformedBlob { "empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); } },
-        MalformedBlob { "oneZeroByte", [] (const juce::MemoryBlock&) { return juce::MemoryBlock (1, true); } },
-        MalformedBlob { "cutInsideTheParameters", [] (const juce::MemoryBlock& b) { return truncated (b, 40); } },
-        MalformedBlob { "cutInsideTheTable", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() / 2); } },
-        MalformedBlob { "cutOneByteShort", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() - 1); } },
-        MalformedBlob { "trailingGarbage",
-                        [] (const juce::MemoryBlock& b)
-                        {
-                            auto longer = b;
-                            longer.append ("\x7f\x01", 2);
-                            return longer;
-                        } },
-        MalformedBlob { "nanInTheTable",
-                        [] (const juce::MemoryBlock& b)
-                        {
-                            auto trees = treesOf (b);
-                            auto block = *trees[2].getChildWithName ("BaseLayer")["tableData"].getBinaryData();
-                            const auto nan = std::numeric_limits<double>::quiet_NaN();
-                            block.copyFrom (&nan, 8 * 100, sizeof (nan));
-                            trees[2].getChildWithName ("BaseLayer").setProperty ("tableData", block, nullptr);
-                            return blobOf (trees);
-                        } },
-        MalformedBlob { "infiniteCoefficient",
-                        [] (const juce::MemoryBlock& b)
-                        {
-                            auto trees = treesOf (b);
-                            juce::Array<juce::var> coefficients { 0.0, std::numeric_limits<double>::infinity() };
-                            trees[2].setProperty ("coefficients", coefficients, nullptr);
-                            return blobOf (trees);
-                        } },
-        MalformedBlob { "hugeChildCountInTheLastTree",
-                        [] (const juce::MemoryBlock& b)
-                        {
-                            auto trees = treesOf (b);
-                            juce::MemoryOutputStream out;
-                            trees[0].writeToStream (out);
-                            trees[1].writeToStream (out);
-                            out.writeString ("LayeredTransferFunction");
-                            out.writeCompressedInt (0);
-                            out.writeCompressedInt (0x7fffffff);
-                            return out.getMemoryBlock();
-                        } }),
+        MalformedBlob{"empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); }},
+        MalformedBlob{"oneZeroByte", [] (const juce::MemoryBlock&) { return juce::MemoryBlock (1, true); }},
+        MalformedBlob{"cutInsideTheParameters", [] (const juce::MemoryBlock& b) { return truncated (b, 40); }},
+        MalformedBlob{"cutInsideTheTable", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() / 2); }},
+        MalformedBlob{"cutOneByteShort", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() - 1); }},
+        MalformedBlob{"trailingGarbage",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto longer = b;
+                          longer.append ("\x7f\x01", 2);
+                          return longer;
+                      }},
+        MalformedBlob{"nanInTheTable",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto trees = treesOf (b);
+                          auto block = *trees[2].getChildWithName ("BaseLayer")["tableData"].getBinaryData();
+                          const auto nan = std::numeric_limits<double>::quiet_NaN();
+                          block.copyFrom (&nan, 8 * 100, sizeof (nan));
+                          trees[2].getChildWithName ("BaseLayer").setProperty ("tableData", block, nullptr);
+                          return blobOf (trees);
+                      }},
+        MalformedBlob{"infiniteCoefficient",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto trees = treesOf (b);
+                          juce::Array<juce::var> coefficients{0.0, std::numeric_limits<double>::infinity()};
+                          trees[2].setProperty ("coefficients", coefficients, nullptr);
+                          return blobOf (trees);
+                      }},
+        MalformedBlob{"hugeChildCountInTheLastTree",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto trees = treesOf (b);
+                          juce::MemoryOutputStream out;
+                          trees[0].writeToStream (out);
+                          trees[1].writeToStream (out);
+                          out.writeString ("LayeredTransferFunction");
+                          out.writeCompressedInt (0);
+                          out.writeCompressedInt (0x7fffffff);
+                          return out.getMemoryBlock();
+                      }}),
     [] (const ::testing::TestParamInfo<MalformedBlob>& info) { return std::string (info.param.name); });
 
 //======================================================================================================
 TEST (ProcessorPrecision, SingleAndDoublePrecisionGiveTheSameAudio)
 {
     PluginAudioProcessor single, twice;
-    for (auto* p : { &single, &twice })
+    for (auto* p : {&single, &twice})
     {
         p->prepareToPlay (sampleRate, blockSize);
         setParameter (*p, "inputGain", 9.0f);
@@ -646,11 +649,11 @@ TEST (ProcessorPrecision, SingleAndDoublePrecisionGiveTheSameAudio)
     juce::MidiBuffer midi;
     for (int block = 0; block < 50; ++block)
     {
-        fillSine (doubles, (int64_t) block * blockSize, 0.8, 330.0);
+        fillSine (doubles, (int64_t)block * blockSize, 0.8, 330.0);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto sample = (float) doubles.getSample (ch, i);
+                const auto sample = (float)doubles.getSample (ch, i);
                 floats.setSample (ch, i, sample);
                 doubles.setSample (ch, i, sample);
             }
@@ -660,7 +663,7 @@ TEST (ProcessorPrecision, SingleAndDoublePrecisionGiveTheSameAudio)
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (floats.getSample (ch, i), (float) doubles.getSample (ch, i)) << block << " " << i;
+                ASSERT_EQ (floats.getSample (ch, i), (float)doubles.getSample (ch, i)) << block << " " << i;
     }
 }
 
@@ -668,7 +671,7 @@ TEST (ProcessorPrecision, BlocksLongerThanPreparedAreProcessedInSlices)
 {
     constexpr int preparedBlock = 256, hostBlock = 4096;
     PluginAudioProcessor whole, sliced;
-    for (auto* p : { &whole, &sliced })
+    for (auto* p : {&whole, &sliced})
     {
         p->setOversamplingIndex (2);
         p->prepareToPlay (sampleRate, preparedBlock);
@@ -690,5 +693,5 @@ TEST (ProcessorPrecision, BlocksLongerThanPreparedAreProcessedInSlices)
 
     whole.processBlock (big, midi);
     for (int i = 0; i < hostBlock; ++i)
-        ASSERT_EQ (big.getSample (1, i), expected[(size_t) i]) << i;
+        ASSERT_EQ (big.getSample (1, i), expected[(size_t)i]) << i;
 }

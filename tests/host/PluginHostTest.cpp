@@ -29,36 +29,37 @@ Bytes componentState (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock hostBlob;
     plugin.getStateInformation (hostBlob);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
     if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
         return {};
 
     juce::MemoryBlock state;
     state.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
     const auto* data = static_cast<const uint8_t*> (state.getData());
-    return { data, data + state.getSize() };
+    return {data, data + state.getSize()};
 }
 
 void setComponentState (juce::AudioPluginInstance& plugin, const Bytes& state)
 {
     juce::XmlElement xml ("VST3PluginState");
-    xml.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (state.data(), state.size()).toBase64Encoding());
+    xml.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock (state.data(), state.size()).toBase64Encoding());
     juce::MemoryBlock hostBlob;
     juce::AudioProcessor::copyXmlToBinary (xml, hostBlob);
-    plugin.setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());
+    plugin.setStateInformation (hostBlob.getData(), (int)hostBlob.getSize());
 }
 
 // What the plug-in itself wrote: the component state without JUCE's private trailer.
 Bytes pluginPart (const Bytes& state)
 {
     const auto identifierSize = std::strlen (jucePrivateDataIdentifier);
-    if (state.size() < identifierSize + 16
-        || std::memcmp (state.data() + state.size() - identifierSize, jucePrivateDataIdentifier, identifierSize) != 0)
+    if (state.size() < identifierSize + 16 ||
+        std::memcmp (state.data() + state.size() - identifierSize, jucePrivateDataIdentifier, identifierSize) != 0)
         return state;
 
     int64_t privateSize;
     std::memcpy (&privateSize, state.data() + state.size() - identifierSize - 8, 8);
-    return { state.begin(), state.end() - (ptrdiff_t) (identifierSize + 8 + (size_t) privateSize + 8) };
+    return {state.begin(), state.end() - (ptrdiff_t)(identifierSize + 8 + (size_t)privateSize + 8)};
 }
 
 // Trusted reading and writing, for blobs the plug-in wrote.
@@ -66,7 +67,7 @@ std::vector<juce::ValueTree> treesOf (const Bytes& blob)
 {
     std::vector<juce::ValueTree> trees;
     juce::MemoryInputStream in (blob.data(), blob.size(), false);
-    while (! in.isExhausted())
+    while (!in.isExhausted())
         trees.push_back (juce::ValueTree::readFromStream (in));
     return trees;
 }
@@ -77,7 +78,7 @@ Bytes blobOf (const std::vector<juce::ValueTree>& trees)
     for (const auto& tree : trees)
         tree.writeToStream (out);
     const auto* data = static_cast<const uint8_t*> (out.getData());
-    return { data, data + out.getDataSize() };
+    return {data, data + out.getDataSize()};
 }
 
 //======================================================================================================
@@ -96,7 +97,7 @@ public:
         if (bytes.empty())
             return false;
         while (pos < bytes.size())
-            if (! tree (0))
+            if (!tree (0))
                 return false;
         return true;
     }
@@ -111,21 +112,21 @@ private:
         if (depth > maxDepth)
             return false;
         std::string type;
-        if (! name (type))
+        if (!name (type))
             return false;
         int64_t numProperties, numChildren;
-        if (! count (numProperties))
+        if (!count (numProperties))
             return false;
         for (int64_t i = 0; i < numProperties; ++i)
         {
             std::string property;
-            if (! name (property) || ! value (depth + 1, type == "BaseLayer" && property == "tableData"))
+            if (!name (property) || !value (depth + 1, type == "BaseLayer" && property == "tableData"))
                 return false;
         }
-        if (! count (numChildren))
+        if (!count (numChildren))
             return false;
         for (int64_t i = 0; i < numChildren; ++i)
-            if (! tree (depth + 1))
+            if (!tree (depth + 1))
                 return false;
         return true;
     }
@@ -140,19 +141,19 @@ private:
         const int n = bytes[pos] & 0x7f;
         const bool negative = (bytes[pos] & 0x80) != 0;
         ++pos;
-        if (n > 4 || left() < (size_t) n)
+        if (n > 4 || left() < (size_t)n)
             return false;
         uint32_t m = 0;
         for (int i = 0; i < n; ++i)
         {
             structuralOffsets.push_back (pos);
-            m |= (uint32_t) bytes[pos++] << (8 * i);
+            m |= (uint32_t)bytes[pos++] << (8 * i);
         }
-        v = negative ? -(int64_t) (int32_t) m : (int64_t) (int32_t) m;
+        v = negative ? -(int64_t)(int32_t)m : (int64_t)(int32_t)m;
         return true;
     }
 
-    bool count (int64_t& v) { return compressed (v) && v >= 0 && (uint64_t) v <= left(); }
+    bool count (int64_t& v) { return compressed (v) && v >= 0 && (uint64_t)v <= left(); }
 
     bool name (std::string& out)
     {
@@ -161,7 +162,7 @@ private:
             structuralOffsets.push_back (pos++);
         if (pos >= bytes.size() || pos == start)
             return false;
-        out.assign (bytes.begin() + (ptrdiff_t) start, bytes.begin() + (ptrdiff_t) pos);
+        out.assign (bytes.begin() + (ptrdiff_t)start, bytes.begin() + (ptrdiff_t)pos);
         ++pos;
         return true;
     }
@@ -179,37 +180,43 @@ private:
         if (depth > maxDepth)
             return false;
         int64_t size;
-        if (! count (size))
+        if (!count (size))
             return false;
         if (size == 0)
             return true;
         structuralOffsets.push_back (pos);
         const auto marker = bytes[pos++];
-        const auto payload = (size_t) size - 1;
+        const auto payload = (size_t)size - 1;
         switch (marker)
         {
-            // JUCE reads fixed-width values whatever their size field says.
-            case 1: return skip (4);
-            case 6: return skip (8);
-            case 4: return left() >= 8 && std::isfinite (doubleAt (pos)) && skip (8);
-            case 2: case 3: return true;
-            case 7:
-            {
-                int64_t n;
-                if (! count (n))
+        // JUCE reads fixed-width values whatever their size field says.
+        case 1:
+            return skip (4);
+        case 6:
+            return skip (8);
+        case 4:
+            return left() >= 8 && std::isfinite (doubleAt (pos)) && skip (8);
+        case 2:
+        case 3:
+            return true;
+        case 7:
+        {
+            int64_t n;
+            if (!count (n))
+                return false;
+            for (int64_t i = 0; i < n; ++i)
+                if (!value (depth + 1, false))
                     return false;
-                for (int64_t i = 0; i < n; ++i)
-                    if (! value (depth + 1, false))
+            return true;
+        }
+        case 8:
+            if (isTable && payload <= left())
+                for (size_t i = 0; i + 8 <= payload; i += 8)
+                    if (!std::isfinite (doubleAt (pos + i)))
                         return false;
-                return true;
-            }
-            case 8:
-                if (isTable && payload <= left())
-                    for (size_t i = 0; i + 8 <= payload; i += 8)
-                        if (! std::isfinite (doubleAt (pos + i)))
-                            return false;
-                return skip (payload);
-            default: return skip (payload);
+            return skip (payload);
+        default:
+            return skip (payload);
         }
     }
 
@@ -257,8 +264,8 @@ protected:
 
     static void pumpHostMessagesUntil (const std::function<bool()>& done, int timeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (! done() && juce::Time::getMillisecondCounter() < end)
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
+        while (!done() && juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 
@@ -267,10 +274,10 @@ protected:
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i,
-                                  (Sample) (float) (amplitude
-                                                    * std::sin (juce::MathConstants<double>::twoPi * hz
-                                                                * (block * buffer.getNumSamples() + i) / sampleRate)));
+                buffer.setSample (
+                    ch, i,
+                    (Sample)(float)(amplitude * std::sin (juce::MathConstants<double>::twoPi * hz *
+                                                          (block * buffer.getNumSamples() + i) / sampleRate)));
     }
 
     // A state unlike the defaults in every part, as the plug-in itself saves it.
@@ -290,7 +297,7 @@ protected:
         juce::MemoryBlock table (*base["tableData"].getBinaryData());
         auto* values = static_cast<double*> (table.getData());
         for (size_t i = 0; i < table.getSize() / 8; ++i)
-            values[i] = std::sin (3.0 * (double) i / 16383.0 * 2.0 - 1.0);
+            values[i] = std::sin (3.0 * (double)i / 16383.0 * 2.0 - 1.0);
         base.setProperty ("tableData", table, nullptr);
 
         setComponentState (plugin, blobOf (trees));
@@ -361,9 +368,9 @@ TEST_F (HostedPlugin, DeclaresThreeParametersAndTheWrappersBypass)
         const char *minText, *maxText, *defaultText;
     };
     const Expected expected[] = {
-        { "inputGain", "Input Gain", 0.5f, "-36.00", "36.00", "0.00" },
-        { "outputGain", "Output Gain", 0.5f, "-36.00", "36.00", "0.00" },
-        { "dry_wet_mix", "Dry/Wet Mix", 1.0f, "0.00", "100.00", "100.00" },
+        {"inputGain", "Input Gain", 0.5f, "-36.00", "36.00", "0.00"},
+        {"outputGain", "Output Gain", 0.5f, "-36.00", "36.00", "0.00"},
+        {"dry_wet_mix", "Dry/Wet Mix", 1.0f, "0.00", "100.00", "100.00"},
     };
 
     for (int i = 0; i < 3; ++i)
@@ -374,7 +381,7 @@ TEST_F (HostedPlugin, DeclaresThreeParametersAndTheWrappersBypass)
         SCOPED_TRACE (e.id);
 
         // JUCE's VST3 wrapper numbers a parameter by the hash of its id, top bit cleared.
-        const auto vstId = (juce::uint32) juce::String (e.id).hashCode() & 0x7fffffffu;
+        const auto vstId = (juce::uint32)juce::String (e.id).hashCode() & 0x7fffffffu;
         EXPECT_EQ (parameter->getParameterID(), juce::String (vstId));
         EXPECT_EQ (parameter->getName (100), e.name);
         EXPECT_EQ (parameter->getLabel(), "");
@@ -445,13 +452,13 @@ TEST_F (HostedPlugin, ReportsTheOversamplersLatencyForEveryFactorSetThroughTheSt
     plugin->prepareToPlay (sampleRate, blockSize);
     auto trees = treesOf (pluginPart (componentState (*plugin)));
 
-    for (int index : { 3, 1, 4, 0, 2 })
+    for (int index : {3, 1, 4, 0, 2})
     {
         SCOPED_TRACE (index);
         juce::dsp::Oversampling<double> oversampler (
-            2, (size_t) index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
-        oversampler.initProcessing ((size_t) blockSize);
-        const auto expected = (int) oversampler.getLatencyInSamples();
+            2, (size_t)index, juce::dsp::Oversampling<double>::filterHalfBandPolyphaseIIR, true, false);
+        oversampler.initProcessing ((size_t)blockSize);
+        const auto expected = (int)oversampler.getLatencyInSamples();
 
         trees[1].setProperty ("oversampling", index, nullptr);
         setComponentState (*plugin, blobOf (trees));
@@ -494,7 +501,7 @@ TEST_F (HostedPlugin, SingleAndDoublePrecisionGiveTheSameAudio)
             for (int i = 0; i < blockSize; ++i)
             {
                 largestDifference = std::max (largestDifference,
-                                              std::abs ((double) floats.getSample (ch, i) - doubles.getSample (ch, i)));
+                                              std::abs ((double)floats.getSample (ch, i) - doubles.getSample (ch, i)));
                 energy += doubles.getSample (ch, i) * doubles.getSample (ch, i);
             }
     }
@@ -536,7 +543,7 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
     plugin->prepareToPlay (sampleRate, blockSize);
 
     std::mt19937 random (20240611);
-    auto uniform = [&] (size_t n) { return (size_t) std::uniform_int_distribution<size_t> (0, n - 1) (random); };
+    auto uniform = [&] (size_t n) { return (size_t)std::uniform_int_distribution<size_t> (0, n - 1) (random); };
 
     BlobGrammar grammar (good);
     grammar.isWellFormed();
@@ -544,38 +551,39 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
 
     // Where each tree starts: a cut exactly there leaves well-formed trees, which are no malformed blob.
     std::vector<std::function<Bytes()>> makers;
-    makers.push_back ([] { return Bytes { 0 }; });
-    makers.push_back ([] { return Bytes { 0, 0, 0 }; });
-    makers.push_back ([&] { return Bytes (good.begin(), good.begin() + (ptrdiff_t) uniform (good.size())); }); // truncated
+    makers.push_back ([] { return Bytes{0}; });
+    makers.push_back ([] { return Bytes{0, 0, 0}; });
+    makers.push_back ([&]
+                      { return Bytes (good.begin(), good.begin() + (ptrdiff_t)uniform (good.size())); }); // truncated
     makers.push_back ([&] { // a bit flipped in the structure
         auto b = good;
-        b[structural[uniform (structural.size())]] ^= (uint8_t) (1u << uniform (8));
+        b[structural[uniform (structural.size())]] ^= (uint8_t)(1u << uniform (8));
         return b;
     });
     makers.push_back ([&] { // a few bits flipped anywhere
         auto b = good;
         for (int i = 0; i < 4; ++i)
-            b[uniform (b.size())] ^= (uint8_t) (1u << uniform (8));
+            b[uniform (b.size())] ^= (uint8_t)(1u << uniform (8));
         return b;
     });
     makers.push_back ([&] { // a NaN or an infinity somewhere in the numbers
         auto b = good;
         const auto offset = uniform (b.size() - 8);
-        const double bad = uniform (2) == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                            : std::numeric_limits<double>::infinity();
+        const double bad =
+            uniform (2) == 0 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
         std::memcpy (b.data() + offset, &bad, 8);
         return b;
     });
     makers.push_back ([&] { // random bytes
         Bytes b (1 + uniform (4096));
         for (auto& byte : b)
-            byte = (uint8_t) uniform (256);
+            byte = (uint8_t)uniform (256);
         return b;
     });
     makers.push_back ([&] { // good trees followed by a huge count
         auto b = good;
         b.resize (uniform (good.size()));
-        const uint8_t huge[] = { 'T', 0, 4, 0xff, 0xff, 0xff, 0x7f };
+        const uint8_t huge[] = {'T', 0, 4, 0xff, 0xff, 0xff, 0x7f};
         b.insert (b.end(), std::begin (huge), std::end (huge));
         return b;
     });
@@ -583,13 +591,13 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
         auto b = good;
         const auto offset = structural[uniform (structural.size())];
         b[offset] = 4;
-        b.insert (b.begin() + (ptrdiff_t) offset + 1, { 0xff, 0xff, 0xff, 0x7f });
+        b.insert (b.begin() + (ptrdiff_t)offset + 1, {0xff, 0xff, 0xff, 0x7f});
         return b;
     });
     makers.push_back ([&] { // deep nesting
         Bytes b;
         for (int level = 0; level < 100000; ++level)
-            b.insert (b.end(), { 'N', 0, 0, 1, 1 });
+            b.insert (b.end(), {'N', 0, 0, 1, 1});
         return b;
     });
 
@@ -599,7 +607,7 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
     while (tried < 1000)
     {
         ASSERT_LT (++attempts, 100000) << "the blob makers keep producing well-formed blobs";
-        const auto blob = makers[(size_t) tried % makers.size()]();
+        const auto blob = makers[(size_t)tried % makers.size()]();
         if (isWellFormed (blob))
             continue; // a lucky change that still reads as a state: not a malformed blob
 
