@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <string>
 
@@ -14,10 +15,8 @@ class TemporaryHome
 {
 public:
     TemporaryHome()
-        : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("glimmerfold-presets-test", "", false))
+        : root (makeUniqueFolder())
     {
-        root.createDirectory();
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
         setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
@@ -35,6 +34,22 @@ public:
     const juce::File& folder() const { return root; }
 
 private:
+    // mkdtemp creates the folder atomically, so test runs in parallel never share one.
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("glimmerfold-presets-test-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        if (mkdtemp (pattern.data()) != nullptr)
+            return juce::File (pattern);
+
+        auto fallback = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("glimmerfold-presets-test", "", false);
+        fallback.createDirectory();
+        return fallback;
+    }
+
     juce::File root;
     std::optional<std::string> previousHome;
 
