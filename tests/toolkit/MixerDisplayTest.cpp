@@ -9,9 +9,9 @@
 namespace
 {
 using toolkit_test::MixerParameters;
-using toolkit_test::mouseEventFor;
 using toolkit_test::movePointerTo;
 using ui_core::MixerDisplay;
+using widget_test::mouseEventFor;
 
 TEST (MixerDisplay, ReadsTheParametersAndFormatsThem)
 {
@@ -166,6 +166,8 @@ protected:
         display.isControlsActive = [this] { return popupActive; };
     }
 
+    void TearDown() override { toolkit_test::parkPointer(); }
+
     void enter()
     {
         ASSERT_TRUE (movePointerTo ({150, 120}));
@@ -274,7 +276,7 @@ TEST (MixerDisplayPicture, BackgroundFollowsPressHoverAndPopup)
     style.cornerRadius = 0.0f;
     display.setStyle (style);
 
-    const auto probe = [&] { return toolkit_test::snapshot (display).getPixelAt (2, 20).getARGB(); };
+    const auto probe = [&] { return widget_test::snapshot (display).getPixelAt (2, 20).getARGB(); };
     EXPECT_EQ (probe(), 0xff102030);
 
     display.mouseDown (mouseEventFor (display, {2.0f, 20.0f}));

@@ -1,5 +1,6 @@
 #include "toolkit/panels/EditorPanel.h"
 #include "toolkit/panels/HorizontalStrip.h"
+#include "toolkit/panels/MixerControlsPanel.h"
 
 #include "ToolkitTestSupport.h"
 
@@ -119,6 +120,39 @@ std::vector<ToolbarButton> buttons (int count)
     return std::vector<ToolbarButton> ((std::size_t)count);
 }
 
+// ---- Pop-ups ------------------------------------------------------------------------------------
+
+// Lays out a pop-up and returns the three labels, the three knobs and, when given a width, the link
+// button.
+Bounds layOutPopup (int width, int height, int linkWidth = 0, ui_panels::MixerControlsPanel::Style style = {})
+{
+    ui_panels::MixerControlsPanel popup;
+    popup.setStyle (style);
+    juce::Component link;
+    link.setSize (linkWidth, 10);
+    if (linkWidth > 0)
+        popup.setLinkButton (&link);
+    popup.setSize (width, height);
+    popup.resized();
+
+    Bounds bounds{popup.getInputGainLabel().getBounds(), popup.getOutputGainLabel().getBounds(),
+                  popup.getMixLabel().getBounds(),       popup.getInputGainKnob().getBounds(),
+                  popup.getOutputGainKnob().getBounds(), popup.getMixKnob().getBounds()};
+    if (linkWidth > 0)
+        bounds.push_back (link.getBounds());
+    popup.setLinkButton (nullptr);
+    return bounds;
+}
+
+ui_panels::MixerControlsPanel::Style editorPopupStyle()
+{
+    ui_panels::MixerControlsPanel::Style style;
+    style.padding = 16;
+    style.knobGap = 8;
+    style.labelGap = 4;
+    return style;
+}
+
 // ---- The table ----------------------------------------------------------------------------------
 
 struct LayoutCase
@@ -222,6 +256,33 @@ const LayoutCase layoutCases[] = {
          return layOutToolbar (300, 32, buttons (4), buttons (2), style);
      },
      {{6, 1, 30, 30}, {42, 1, 30, 30}, {78, 1, 30, 30}, {114, 1, 30, 30}, {244, 4, 24, 24}, {270, 4, 24, 24}}},
+
+    // Pop-up, labels 19 high (the label font's line height).
+    {"pop-up: default style at 270 x 100",
+     [] { return layOutPopup (270, 100, 18); },
+     // Knob size max(40, min((246 - 16) / 3, 76 - 3 - 19)) = 54; the link button straddles the gain
+     // knobs' gap, its top 4 pixels above their bottom.
+     {{42, 12, 62, 19},
+      {104, 12, 62, 19},
+      {166, 12, 62, 19},
+      {46, 34, 54, 54},
+      {108, 34, 54, 54},
+      {170, 34, 54, 54},
+      {95, 84, 18, 18}}},
+    {"pop-up: the editor's style at 200 x 100",
+     [] { return layOutPopup (200, 100, 18, editorPopupStyle()); },
+     // Knob size min((168 - 16) / 3, 68 - 4 - 19) = 45.
+     {{20, 16, 53, 19},
+      {73, 16, 53, 19},
+      {126, 16, 53, 19},
+      {24, 39, 45, 45},
+      {77, 39, 45, 45},
+      {130, 39, 45, 45},
+      {64, 80, 18, 18}}},
+    {"pop-up: knobs never shrink below 40 pixels",
+     [] { return layOutPopup (100, 60); },
+     // Inner 76 x 36: the knobs overflow evenly on every side.
+     {{-22, -1, 48, 19}, {26, -1, 48, 19}, {74, -1, 48, 19}, {-18, 21, 40, 40}, {30, 21, 40, 40}, {78, 21, 40, 40}}},
 };
 
 INSTANTIATE_TEST_SUITE_P (Table, PanelLayout, ::testing::ValuesIn (layoutCases));

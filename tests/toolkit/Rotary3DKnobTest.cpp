@@ -9,8 +9,8 @@
 namespace
 {
 using toolkit_test::countPixelsNear;
-using toolkit_test::snapshot;
 using ui_core::Rotary3DKnob;
+using widget_test::snapshot;
 
 constexpr float pi = juce::MathConstants<float>::pi;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WidgetTestSupport.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,11 @@
 
 #include <memory>
 
-// Helpers for the slider, read-out and panel tests: pictures of a component without a window, mouse
-// events without a pointer, and a parameter state holding the processor's three mixer parameters.
+// Helpers for the slider, read-out and panel tests (beside widget_test's pictures and mouse events):
+// colour counts in pictures, the real pointer under Xvfb, and a parameter state holding the
+// processor's three mixer parameters.
 namespace toolkit_test
 {
-inline juce::Image snapshot (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
 inline int countPixelsNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 8)
 {
     int count = 0;
@@ -38,23 +35,19 @@ inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int t
     return countPixelsNear (image, colour, image.getBounds(), tolerance);
 }
 
-inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position = {},
-                                       juce::ModifierKeys modifiers = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
-                             false);
-}
-
 // Moves the real (Xvfb) pointer and waits until the display reports it there.
 inline bool movePointerTo (juce::Point<int> screenPosition)
 {
     juce::Desktop::setMousePosition (screenPosition);
     return test_support::pumpMessagesUntil (
         [screenPosition] { return juce::Desktop::getMousePosition() == screenPosition; }, 1000);
+}
+
+// Leaves the pointer where no test window is (inside even a 640 x 480 Xvfb screen), so that it does
+// not hover over the windows of later tests.
+inline void parkPointer()
+{
+    movePointerTo ({600, 450});
 }
 
 // The smallest processor that can own a parameter state.

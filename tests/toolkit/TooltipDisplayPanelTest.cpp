@@ -33,6 +33,8 @@ protected:
         line.tooltipSource = &source;
     }
 
+    void TearDown() override { toolkit_test::parkPointer(); }
+
     juce::Component source, icon, plain;
     TooltipButton button;
     TooltipDisplayPanel line;
@@ -78,7 +80,7 @@ TEST_F (TooltipLine, IsEmptyOverAComponentWithoutATooltipClient)
     line.refresh();
     EXPECT_TRUE (line.getCurrentText().isEmpty());
 
-    ASSERT_TRUE (movePointerTo ({900, 900})); // outside the source altogether
+    ASSERT_TRUE (movePointerTo ({500, 400})); // outside the source altogether
     line.refresh();
     EXPECT_TRUE (line.getCurrentText().isEmpty());
 }
@@ -110,7 +112,7 @@ TEST (TooltipLinePicture, PaintsTheBackgroundAndTakesNoClicks)
     line.setBounds (0, 0, 200, 14);
     line.background = juce::Colour (0xff123456);
 
-    const auto image = toolkit_test::snapshot (line);
+    const auto image = widget_test::snapshot (line);
     EXPECT_EQ (image.getPixelAt (100, 7).getARGB(), 0xff123456);
 
     bool self = true, children = true;

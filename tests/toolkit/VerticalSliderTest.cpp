@@ -8,9 +8,9 @@
 namespace
 {
 using toolkit_test::countPixelsNear;
-using toolkit_test::mouseEventFor;
-using toolkit_test::snapshot;
 using ui_core::VerticalSlider;
+using widget_test::mouseEventFor;
+using widget_test::snapshot;
 
 struct GeometryCase
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "toolkit/buttons/IconButton.h"
+#include "toolkit/inputs/TextEditor.h"
 #include "toolkit/sliders/VerticalSlider.h"
+#include "toolkit/theme/ComboBoxStyle.h"
+#include "toolkit/visualizer/WaveformVisualizer.h"
 
 #include <memory>
 
@@ -9,9 +13,36 @@
 // cached, every call builds a new record.
 namespace ui_core::theme
 {
+// Control sizes read by the combo-box look; built once on first use, like the token records.
+struct ControlSizes
+{
+    int iconSize, buttonSize, buttonSizeLarge;
+    int controlHeight;
+    int controlMinimumWidth;
+    int labelHeight;
+    float borderThickness, anchorRadius, focusRingWidth;
+};
+
+const ControlSizes& controlSizes();
+
+// The four editing-mode buttons: a toggled button keeps its icon colour and gets an outline.
+IconButton::Style modeButtonStyle();
+
+// The option and one-shot command buttons: a toggled button recolours its icon, without an outline.
+IconButton::Style optionButtonStyle();
+
 // The harmonic amount sliders.
 VerticalSlider::Style amountSliderStyle();
 
 // A continuous 0..1 amount slider with the amount style and the tooltip "amount"; owned by the caller.
 std::unique_ptr<VerticalSlider> createAmountSlider();
+
+// The equation field and the artist-name field.
+TextEditor::Style textEditorStyle();
+
+// The combo-box look; its popupMenu part styles every popup menu of the editor.
+ComboBoxStyle comboBoxStyle();
+
+// The curve view: no main grid, the snap grid on, 8-pixel plot margins.
+WaveformVisualizer::Style visualizerStyle();
 } // namespace ui_core::theme
