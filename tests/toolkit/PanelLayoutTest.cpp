@@ -77,10 +77,10 @@ Bounds layOutToolbar (int width, int height, std::vector<ToolbarButton> left, st
     toolbar.setSize (width, height);
 
     std::vector<std::unique_ptr<juce::Component>> owned;
-    const auto makeList = [&owned] (const std::vector<ToolbarButton>& spec)
+    const auto makeList = [&owned] (const std::vector<ToolbarButton>& group)
     {
         std::vector<juce::Component*> list;
-        for (const auto& button : spec)
+        for (const auto& button : group)
         {
             if (!button.present)
             {
