@@ -6,15 +6,15 @@
 
 namespace dsp_core
 {
-// A user's formula in x, compiled once and evaluated at many x. Binds the variable "x" and the
-// constants pi, epsilon and infinity; symbols are case-insensitive, "2x" reads as 2 * x and unknown
-// symbols are refused. Because the text is typed by a user, loop statements are refused, local
-// vectors are capped at maxLocalVectorSize elements and string values are not supported: no text can
-// hang the caller or exhaust memory. Message thread; not copyable.
+// A user's formula in x, compiled once and evaluated at many x. Binds the variable "x" and ExprTk's
+// constants pi, epsilon and infinity ("inf"); symbols are case-insensitive, "2x" reads as 2 * x and
+// unknown symbols are refused. Because the text is typed by a user, loop statements are refused and
+// local vectors are capped at maxLocalVectorSize elements, so that no text can hang the caller or
+// claim unbounded memory. Message thread; not copyable.
 class ExpressionEvaluator
 {
 public:
-    static constexpr std::size_t maxLocalVectorSize = 64;
+    static constexpr std::size_t maxLocalVectorSize = 1024;
 
     ExpressionEvaluator();
     ~ExpressionEvaluator();
@@ -47,7 +47,6 @@ enum class HarmonicExpressionStatus
 // Compiles UTF-8 text as an expression in the harmonic number n alone, with no constants (so "pi/n"
 // does not compile), under the same limits as ExpressionEvaluator, and evaluates it at
 // n = 1 .. highestHarmonic, in order, into `values` (values[k - 1] is harmonic k).
-HarmonicExpressionStatus evaluateHarmonicExpression (const std::string& utf8Text,
-                                                     int highestHarmonic,
+HarmonicExpressionStatus evaluateHarmonicExpression (const std::string& utf8Text, int highestHarmonic,
                                                      std::vector<double>& values);
 } // namespace dsp_core

@@ -37,21 +37,21 @@ enum TangentAlgorithm : int32_t
 
 struct FitConfig
 {
-    double reserved0 = 0.005;            // unused; keeps its place
-    int32_t maxAnchors = 128;            // insertion budget; also scales the tolerance and caps maxFeatures
-    bool reserved1 = true;               // unused
-    bool enforceMonotoneSamples = true;  // one smoothing pass that removes descents from the samples
-    double minTangent = -8.0;            // every tangent is clamped to [minTangent, maxTangent]
+    double reserved0 = 0.005;           // unused; keeps its place
+    int32_t maxAnchors = 128;           // insertion budget; also scales the tolerance and caps maxFeatures
+    bool reserved1 = true;              // unused
+    bool enforceMonotoneSamples = true; // one smoothing pass that removes descents from the samples
+    double minTangent = -8.0;           // every tangent is clamped to [minTangent, maxTangent]
     double maxTangent = 8.0;
-    bool reserved2 = true;               // unused
+    bool reserved2 = true; // unused
     int32_t tangentAlgorithm = FritschCarlson;
-    int32_t skipSymmetryDetection = 0;   // 0 = detect odd symmetry and insert mirrored pairs
-    double symmetryThreshold = 0.9;      // detection score at which pairs are inserted
-    bool detectFeatures = true;          // seed the fit with the base table's extrema
-    double featureProminence = 0.001;    // fraction of the table's y range an extremum must stand out by
-    int32_t maxFeatures = 100;           // including both ends; fit caps it at 70 % of maxAnchors
-    double featureSlopeEpsilon = 1e-6;   // slopes this small on both sides do not make an extremum
-    bool useFeatureProminence = false;   // score extrema against their neighbourhood instead of the mid level
+    int32_t skipSymmetryDetection = 0; // 0 = detect odd symmetry and insert mirrored pairs
+    double symmetryThreshold = 0.9;    // detection score at which pairs are inserted
+    bool detectFeatures = true;        // seed the fit with the base table's extrema
+    double featureProminence = 0.001;  // fraction of the table's y range an extremum must stand out by
+    int32_t maxFeatures = 100;         // including both ends; fit caps it at 70 % of maxAnchors
+    double featureSlopeEpsilon = 1e-6; // slopes this small on both sides do not make an extremum
+    bool useFeatureProminence = false; // score extrema against their neighbourhood instead of the mid level
 };
 
 // The last four fields of FitConfig, as fit hands them to findFeaturePoints.
@@ -71,7 +71,7 @@ struct FitResult
     std::vector<SplineAnchor> anchors; // sorted by x, tangents computed; empty on failure
     double maxError = 0.0;             // largest |sample y - spline| over all samples
     int32_t numAnchors = 0;
-    juce::String message;              // failure text, or the summary of a successful fit
+    juce::String message; // failure text, or the summary of a successful fit
     double meanError = 0.0;
 };
 
@@ -96,11 +96,8 @@ FeaturePoints findFeaturePoints (const LayeredTransferFunction& function, const 
 
 // Appends every extremum candidate of the base table to `candidates` and, with its score, to
 // `scoredCandidates`, in index order.
-void collectExtremumCandidates (const LayeredTransferFunction& function,
-                                const FeatureSettings& settings,
-                                double threshold,
-                                double mid,
-                                std::vector<int32_t>& candidates,
+void collectExtremumCandidates (const LayeredTransferFunction& function, const FeatureSettings& settings,
+                                double threshold, double mid, std::vector<int32_t>& candidates,
                                 std::vector<std::pair<int32_t, double>>& scoredCandidates);
 
 // Central-difference slope of the base table; one-sided at both ends.
@@ -115,8 +112,7 @@ double correlation (const std::vector<double>& a, const std::vector<double>& b);
 
 // Greedy anchor insertion at the worst-fitted sample until the error is within tolerance or the
 // budget is spent. `function` may be null (no feature seeding, no symmetry detection).
-std::vector<SplineAnchor> greedyFit (const std::vector<Sample>& samples,
-                                     const FitConfig& config,
+std::vector<SplineAnchor> greedyFit (const std::vector<Sample>& samples, const FitConfig& config,
                                      const LayeredTransferFunction* function,
                                      const std::vector<int32_t>& featureIndices);
 
@@ -127,9 +123,7 @@ std::vector<SplineAnchor> anchorsFromFeatures (const std::vector<Sample>& sample
 
 // Inserts sample `sampleIndex`, or an odd pair around it and its mirror sample. Returns the number of
 // anchors inserted (0, 1 or 2).
-int insertAnchorSymmetric (std::vector<SplineAnchor>& anchors,
-                           const std::vector<Sample>& samples,
-                           int sampleIndex,
+int insertAnchorSymmetric (std::vector<SplineAnchor>& anchors, const std::vector<Sample>& samples, int sampleIndex,
                            double tolerance);
 
 // Overwrites every anchor's tangent by the algorithm config.tangentAlgorithm names; lists of fewer
