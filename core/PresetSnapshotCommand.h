@@ -21,12 +21,9 @@ public:
     using Controller = transfer_function_editor::Controllers::TransferFunctionController;
 
     // `onPresetPathChanged` may be empty; it is called with the path that perform or undo set.
-    PresetSnapshotCommand (Controller& controller,
-                           transfer_function_editor::Snapshot before,
-                           transfer_function_editor::Snapshot after,
-                           juce::String beforePresetPath,
-                           juce::String afterPresetPath,
-                           std::function<void (const juce::String&)> onPresetPathChanged);
+    PresetSnapshotCommand (Controller& controller, transfer_function_editor::Snapshot before,
+                           transfer_function_editor::Snapshot after, juce::String beforePresetPath,
+                           juce::String afterPresetPath, std::function<void (const juce::String&)> onPresetPathChanged);
     ~PresetSnapshotCommand() override;
 
     bool perform() override;

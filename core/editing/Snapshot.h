@@ -23,8 +23,8 @@ struct Snapshot
     int version = schemaVersion;
     std::array<double, numCoefficients> harmonicCoefficients{};
     std::vector<dsp_core::SplineAnchor> splineAnchors; // empty unless splineActive
-    int editingMode = 0;                                // EditingMode
-    int renderMode = 0;                                 // dsp_core::LayeredTransferFunction::RenderMode
+    int editingMode = 0;                               // EditingMode
+    int renderMode = 0;                                // dsp_core::LayeredTransferFunction::RenderMode
     bool splineActive = false;
     bool oddSymmetry = true;
     bool goldilocksScaling = false;

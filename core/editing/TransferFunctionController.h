@@ -82,16 +82,14 @@ public:
     struct Lifeline
     {
         TransferFunctionController* controller = nullptr; // null once the controller is destroyed
-        int liveCommands = 0;                               // commands that refer to the controller
+        int liveCommands = 0;                             // commands that refer to the controller
     };
 
     // `undoManager` must not be null; its limits become 50 units and 50 transactions. Without a
     // content store or grid-snap settings the controller uses embedded ones.
-    TransferFunctionController (dsp_core::LayeredTransferFunction& function,
-                                juce::UndoManager* undoManager,
+    TransferFunctionController (dsp_core::LayeredTransferFunction& function, juce::UndoManager* undoManager,
                                 GridSnapSettings* gridSnapSettings = nullptr,
-                                IModeCoordinator* modeCoordinator = nullptr,
-                                ContentStore* contentStore = nullptr);
+                                IModeCoordinator* modeCoordinator = nullptr, ContentStore* contentStore = nullptr);
     ~TransferFunctionController();
 
     TransferFunctionController (const TransferFunctionController&) = delete;
@@ -164,8 +162,8 @@ public:
     //==============================================================================================
     // Events and listeners
 
-    [[nodiscard]] tfe::SubscriptionToken subscribeToSplineChanges (
-        std::function<void (const tfe::events::SplineChanged&)> callback);
+    [[nodiscard]] tfe::SubscriptionToken
+    subscribeToSplineChanges (std::function<void (const tfe::events::SplineChanged&)> callback);
     void addSymmetrySettingsListener (SymmetrySettingsListener* listener);
     void removeSymmetrySettingsListener (SymmetrySettingsListener* listener);
 
@@ -186,8 +184,8 @@ public:
     // Set by the transfer-function panel while it exists; null otherwise.
     IModeCoordinator* modeCoordinator = nullptr;
 
-    bool isPainting = false;  // set and cleared by Paint mode around a stroke
-    int lastPaintIndex = -1;  // table index of the last stroke point; written by Paint mode
+    bool isPainting = false; // set and cleared by Paint mode around a stroke
+    int lastPaintIndex = -1; // table index of the last stroke point; written by Paint mode
     std::unique_ptr<Services::BrushSettings> brushSettings;
     std::unique_ptr<Handlers::PaintOperationHandler> paintHandler;
 

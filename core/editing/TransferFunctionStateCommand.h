@@ -17,9 +17,7 @@ namespace transfer_function_editor::Controllers
 class TransferFunctionStateCommand : public juce::UndoableAction
 {
 public:
-    TransferFunctionStateCommand (TransferFunctionController& controller,
-                                  Snapshot before,
-                                  Snapshot after,
+    TransferFunctionStateCommand (TransferFunctionController& controller, Snapshot before, Snapshot after,
                                   juce::String name);
     ~TransferFunctionStateCommand() override;
 
