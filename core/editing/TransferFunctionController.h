@@ -49,7 +49,8 @@ namespace transfer_function_editor::Controllers
 // function, its options and its texts goes through here and becomes one named undo step: the
 // controller captures a Snapshot before and after the edit and records a TransferFunctionStateCommand
 // that restores one or the other. Changes are published through the six event emitters and the
-// symmetry listeners. Works with or without a mode coordinator attached.
+// symmetry listeners. Works with or without a mode coordinator attached. Nothing is recorded while
+// the undo manager is undoing or redoing: a change made then belongs to the step being restored.
 //
 // Message thread only. Does not own the function, the undo manager, a content store or grid-snap
 // settings it was given, the mode coordinator or the listeners; the undo manager must outlive it.
