@@ -1,6 +1,13 @@
 #include "core/PluginAudioProcessor.h"
 
+#include "core/PluginSettingsCommand.h"
+#include "core/PresetSnapshotCommand.h"
 #include "core/ValueTreeStreamValidator.h"
+#include "core/editing/EditingMode.h"
+#include "core/editing/TransferFunctionController.h"
+#include "core/presets/ArtistSettings.h"
+#include "core/presets/PresetCodec.h"
+#include "core/presets/PresetManager.h"
 #include "engine/pipeline/AudioInputWriter.h"
 #include "engine/pipeline/DCBlockingFilter.h"
 #include "engine/pipeline/DryWetMixStage.h"
@@ -32,7 +39,20 @@ const juce::Identifier currentPresetPath ("currentPresetPath");
 const juce::Identifier equationText ("equationText");
 const juce::Identifier baseLayer ("BaseLayer");
 const juce::Identifier tableData ("tableData");
+const juce::Identifier preset ("Preset");
+const juce::Identifier formatVersion ("formatVersion");
+const juce::Identifier presetName ("presetName");
 } // namespace ids
+
+constexpr int presetFormatVersion = 3;
+constexpr int numHarmonicCoefficients = 41; // coefficient 0 weights the base table, 1..40 the harmonics
+
+// A harmonic this small counts as absent when deciding whether a preset must bake the curve.
+constexpr double harmonicPresenceThreshold = 1e-9;
+
+// Normalised parameter values that Initialize Preset sets: 0 dB on the symmetric gain ranges, 100 %.
+constexpr float initialGainNormalised = 0.5f;
+constexpr float initialMixNormalised = 1.0f;
 
 constexpr const char* inputGainId = "inputGain";
 constexpr const char* outputGainId = "outputGain";
@@ -61,6 +81,26 @@ int clampedInt (const juce::var& value, int low, int high)
     if (std::isnan (d))
         return low;
     return (int)std::clamp (d, (double)low, (double)high);
+}
+
+// A preset tree's "formatVersion" as an int, 0 when absent; a number out of the int range is no
+// version this program wrote.
+int formatVersionOf (const juce::ValueTree& preset)
+{
+    const auto& value = preset.getProperty (ids::formatVersion, 0);
+    if (value.isDouble())
+    {
+        const auto d = static_cast<double> (value);
+        return (d > -2147483648.0 && d < 2147483648.0) ? (int)d : 0;
+    }
+    return static_cast<int> (value);
+}
+
+juce::File presetFolderUnder (juce::File::SpecialLocationType location)
+{
+    return juce::File::getSpecialLocation (location)
+        .getChildFile ("Quillon Instruments")
+        .getChildFile ("Transfer Functions");
 }
 
 int editingModeFrom (const juce::ValueTree& tree)
@@ -168,22 +208,37 @@ PluginAudioProcessor::PluginAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, ids::parameters, createParameterLayout()),
+      undoContext (std::make_unique<plugin_core::UndoContext>()),
+      contentStore (std::make_unique<transfer_function_editor::ContentStore>()),
+      parameters (*this, &undoContext->undoManager, ids::parameters, createParameterLayout()),
       inputGainDb (parameters.getRawParameterValue (inputGainId)),
       outputGainDb (parameters.getRawParameterValue (outputGainId)),
       dryWetMixPercent (parameters.getRawParameterValue (dryWetMixId)),
       lutRenderer (std::make_unique<dsp_core::LUTRenderer>()), postedCallTarget (std::make_shared<PostedCallTarget>())
 {
     postedCallTarget->processor = this;
+    createPresetManager();
     initializePipeline();
+
+    controller = std::make_unique<transfer_function_editor::Controllers::TransferFunctionController> (
+        lutRenderer->getTransferFunction(), &undoContext->undoManager, nullptr, nullptr, contentStore.get());
+    undoContext->registry[mainContextName] = {controller.get(), contentStore.get()};
+
     lutRenderer->start();
 }
 
 PluginAudioProcessor::~PluginAudioProcessor()
 {
-    // Waits for a posted call that is running right now; later ones find no processor.
-    const std::scoped_lock lock (postedCallTarget->lock);
-    postedCallTarget->processor = nullptr;
+    {
+        // Waits for a posted call that is running right now; later ones find no processor.
+        const std::scoped_lock lock (postedCallTarget->lock);
+        postedCallTarget->processor = nullptr;
+    }
+
+    // The controller goes before the preset manager and the renderer whose function it edits; its
+    // steps leave the undo history with it.
+    undoContext->registry.erase (mainContextName);
+    controller.reset();
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout PluginAudioProcessor::createParameterLayout()
@@ -419,9 +474,21 @@ juce::ValueTree PluginAudioProcessor::createTransferFunctionTreeForSave()
 {
     const std::scoped_lock lock (transferFunctionStateLock);
 
+    juce::String presetPath, equation;
+    if (controller != nullptr)
+    {
+        presetPath = controller->currentPresetPath;
+        equation = controller->equationText;
+    }
+
     juce::ValueTree tree;
     if (pendingTransferFunctionTree.isValid())
     {
+        if (pendingTransferFunctionTree.hasProperty (ids::currentPresetPath))
+            presetPath = pendingTransferFunctionTree[ids::currentPresetPath].toString();
+        if (pendingTransferFunctionTree.hasProperty (ids::equationText))
+            equation = pendingTransferFunctionTree[ids::equationText].toString();
+
         // The curve the pending restore is about to apply; its processor-owned properties are written
         // below as the restore leaves them.
         tree = pendingTransferFunctionTree.createCopy();
@@ -435,7 +502,11 @@ juce::ValueTree PluginAudioProcessor::createTransferFunctionTreeForSave()
     }
 
     tree.setProperty (ids::editingMode, editingMode.load(), nullptr);
-    // The preset path and the equation text follow here once the editing controller exists.
+    if (controller != nullptr)
+    {
+        tree.setProperty (ids::currentPresetPath, presetPath, nullptr);
+        tree.setProperty (ids::equationText, equation, nullptr);
+    }
     return tree;
 }
 
@@ -530,7 +601,15 @@ void PluginAudioProcessor::restoreTransferFunctionState (const juce::ValueTree& 
 
     lutRenderer->renderImmediately();
 
-    // The editing controller takes the preset path and the equation text here once it exists.
+    // Plain assignments: no event, no undo step. A path that is not absolute is kept as text but
+    // never used as a file (the preset manager checks).
+    if (controller != nullptr)
+    {
+        if (tree.hasProperty (ids::currentPresetPath))
+            controller->currentPresetPath = tree[ids::currentPresetPath].toString();
+        if (tree.hasProperty (ids::equationText))
+            controller->equationText = tree[ids::equationText].toString();
+    }
 
     if (onTransferFunctionRestored)
         onTransferFunctionRestored();
@@ -544,6 +623,259 @@ void PluginAudioProcessor::postToMessageThread (std::function<void (PluginAudioP
             const std::scoped_lock lock (target->lock);
             if (target->processor != nullptr)
                 call (*target->processor);
+        });
+}
+
+//======================================================================================================
+void PluginAudioProcessor::setOversamplingIndexWithUndo (int index)
+{
+    const auto newIndex = std::clamp (index, 0, maxOversamplingIndex);
+    const auto oldIndex = oversamplingIndex.load();
+    if (newIndex == oldIndex)
+        return;
+
+    oversamplingIndex = newIndex;
+    updateLatencyAndOversampling();
+    settingsBroadcaster.sendChangeMessage();
+
+    performSettingsCommand (
+        "Change Oversampling", [this, newIndex] (bool) { setOversamplingIndex (newIndex); },
+        [this, oldIndex] (bool) { setOversamplingIndex (oldIndex); });
+}
+
+void PluginAudioProcessor::setDCBlockingEnabledWithUndo (bool enabled)
+{
+    setSwitchWithUndo (dcBlockingEnabled, enabled, enabled ? "Enable DC Block" : "Disable DC Block");
+}
+
+void PluginAudioProcessor::setSoftClippingEnabledWithUndo (bool enabled)
+{
+    setSwitchWithUndo (softClippingEnabled, enabled, enabled ? "Enable Soft Clip" : "Disable Soft Clip");
+}
+
+void PluginAudioProcessor::setGainLinkEnabledWithUndo (bool enabled)
+{
+    setSwitchWithUndo (gainLinkEnabled, enabled, enabled ? "Link Gain" : "Unlink Gain");
+}
+
+void PluginAudioProcessor::setSwitchWithUndo (std::atomic<bool>& setting, bool enabled, const juce::String& stepName)
+{
+    if (setting.load() == enabled)
+        return;
+
+    setSwitch (setting, enabled);
+
+    // The setting is a member of this processor, which owns the undo history and so outlives the step.
+    performSettingsCommand (
+        stepName, [this, &setting, enabled] (bool) { setSwitch (setting, enabled); },
+        [this, &setting, enabled] (bool) { setSwitch (setting, !enabled); });
+}
+
+void PluginAudioProcessor::setSwitch (std::atomic<bool>& setting, bool enabled)
+{
+    setting = enabled;
+    settingsBroadcaster.sendChangeMessage();
+}
+
+void PluginAudioProcessor::performSettingsCommand (const juce::String& stepName, std::function<void (bool)> redo,
+                                                   std::function<void (bool)> undo)
+{
+    auto& undoManager = undoContext->undoManager;
+
+    // The undo manager refuses (and deletes) an action performed from inside an undo or redo; a
+    // change made then belongs to the step being restored.
+    if (undoManager.isPerformingUndoRedo())
+        return;
+
+    undoManager.beginNewTransaction (stepName);
+    undoManager.perform (new Commands::PluginSettingsCommand (stepName, std::move (redo), std::move (undo)));
+}
+
+//======================================================================================================
+void PluginAudioProcessor::initializePreset()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto& undoManager = undoContext->undoManager;
+    if (!undoManager.isPerformingUndoRedo())
+        undoManager.beginNewTransaction ("Initialize Preset");
+
+    if (controller != nullptr)
+        controller->initializePreset();
+
+    // The parameter state records these into the same transaction, unnamed, when it next writes its
+    // tree.
+    for (const auto& [id, value] :
+         {std::pair{inputGainId, initialGainNormalised}, std::pair{outputGainId, initialGainNormalised},
+          std::pair{dryWetMixId, initialMixNormalised}})
+        if (auto* parameter = parameters.getParameter (id))
+            parameter->setValueNotifyingHost (value);
+
+    editingMode = transfer_function_editor::Harmonic;
+
+    if (onTransferFunctionRestored)
+        onTransferFunctionRestored();
+}
+
+//======================================================================================================
+void PluginAudioProcessor::createPresetManager()
+{
+    presetManager = std::make_unique<Service::PresetManager> (
+        [this] (juce::MemoryBlock& out) { getPresetData (out); },
+        [this] (const void* data, int sizeInBytes, const juce::File& file)
+        { restoreTransferFunctionWithUndo (data, sizeInBytes, file); },
+        [this] { return controller != nullptr ? controller->currentPresetPath : juce::String(); },
+        [this] (const juce::String& path)
+        {
+            if (controller != nullptr)
+                controller->currentPresetPath = path;
+        },
+        "tfunc", presetFolderUnder (juce::File::commonApplicationDataDirectory),
+        presetFolderUnder (juce::File::userApplicationDataDirectory));
+}
+
+void PluginAudioProcessor::getPresetData (juce::MemoryBlock& out)
+{
+    out.reset();
+
+    const auto& function = lutRenderer->getTransferFunction();
+    const auto& coefficients = function.getCoefficients();
+
+    // Harmonics or spline anchors in play: save the composite curve (base, harmonics, normalisation;
+    // the spline's own shape is not part of it). Otherwise the base table as it is.
+    bool bake = false;
+    for (size_t i = 1; i < coefficients.size() && i < (size_t)numHarmonicCoefficients; ++i)
+        if (std::abs (coefficients[i]) > harmonicPresenceThreshold)
+            bake = true;
+    if (!bake)
+        bake = !function.getSplineLayer().getAnchors().empty();
+
+    const auto size = function.getTableSize();
+    std::vector<double> table ((size_t)std::max (0, size));
+    for (int i = 0; i < size; ++i)
+        table[(size_t)i] = bake ? function.getCompositeValue (i) : function.getBaseLayer()[(size_t)i];
+
+    auto result = Service::PresetCodec::serializeBaseLayer (table, size, Service::ArtistSettings::getArtistName());
+    if (result.success)
+        out = std::move (result.data);
+}
+
+void PluginAudioProcessor::restoreTransferFunctionWithUndo (const void* data, int sizeInBytes, const juce::File& file)
+{
+    // The caller's bytes are gone by the time the message loop runs the load.
+    juce::MemoryBlock bytes;
+    if (data != nullptr && sizeInBytes > 0)
+        bytes.append (data, (size_t)sizeInBytes);
+
+    postToMessageThread ([bytes = std::move (bytes), file] (PluginAudioProcessor& processor)
+                         { processor.applyLoadedPreset (bytes, file); });
+}
+
+void PluginAudioProcessor::applyLoadedPreset (const juce::MemoryBlock& bytes, const juce::File& file)
+{
+    if (controller == nullptr)
+        return;
+
+    auto& editing = *controller;
+
+    // Taken now rather than when the load was posted: a load posted before this one has run since.
+    const auto previousPath =
+        presetManager != nullptr ? presetManager->getCurrentPresetFile().getFullPathName() : juce::String();
+
+    auto before = editing.captureSnapshot();
+    before.label = "Before Preset Load";
+
+    applyPresetData (bytes.getData(), (int)bytes.getSize());
+
+    // Loading a preset always switches odd symmetry off.
+    auto after = editing.captureSnapshot();
+    after.oddSymmetry = false;
+
+    const auto stepName =
+        "Load Preset: " +
+        getPresetDisplayName (Service::PresetCodec::readPresetTree (bytes.getData(), bytes.getSize()), file);
+    after.label = stepName;
+    editing.restoreSnapshot (after);
+
+    auto command = std::make_unique<Commands::PresetSnapshotCommand> (
+        editing, std::move (before), std::move (after), previousPath, file.getFullPathName(),
+        [this] (const juce::String&)
+        {
+            editingMode = transfer_function_editor::Harmonic;
+            if (onTransferFunctionRestored)
+                onTransferFunctionRestored();
+        });
+
+    auto& undoManager = undoContext->undoManager;
+    if (undoManager.isPerformingUndoRedo())
+    {
+        // No step can be recorded now; the load still takes effect.
+        command->perform();
+        return;
+    }
+
+    undoManager.beginNewTransaction (stepName);
+    undoManager.perform (command.release());
+}
+
+void PluginAudioProcessor::applyPresetData (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // File bytes pass the bounded value-tree check before they are parsed.
+    const auto preset = Service::PresetCodec::readPresetTree (data, (size_t)sizeInBytes);
+    if (!preset.isValid() || !preset.hasType (ids::preset) || formatVersionOf (preset) != presetFormatVersion)
+        return;
+
+    if (applyPresetTree (preset))
+        notifyTransferFunctionRestored();
+}
+
+bool PluginAudioProcessor::applyPresetTree (const juce::ValueTree& preset)
+{
+    auto& function = lutRenderer->getTransferFunction();
+
+    const auto decoded = Service::PresetCodec::deserializeBaseLayer (preset, function.getTableSize());
+    if (!decoded.success)
+        return false;
+
+    for (int i = 0; i < function.getTableSize() && i < (int)decoded.baseLayer.size(); ++i)
+        function.setBaseLayerValue (i, decoded.baseLayer[(size_t)i]);
+
+    function.setCoefficient (0, 1.0);
+    for (int i = 1; i < numHarmonicCoefficients; ++i)
+        function.setCoefficient (i, 0.0);
+
+    function.setRenderMode (dsp_core::LayeredTransferFunction::RenderMode::BaseLayer);
+    function.setSplineAnchors ({});
+    return true;
+}
+
+juce::String PluginAudioProcessor::getPresetDisplayName (const juce::ValueTree& preset, const juce::File& file)
+{
+    if (preset.isValid() && preset.hasProperty (ids::presetName))
+    {
+        const auto name = preset[ids::presetName].toString();
+        if (name.isNotEmpty())
+            return name;
+    }
+
+    if (file.getFullPathName().isNotEmpty())
+        return file.getFileNameWithoutExtension();
+
+    return "Preset";
+}
+
+void PluginAudioProcessor::notifyTransferFunctionRestored()
+{
+    // Calls the callback the processor holds when the message loop gets here: an editor closed in
+    // the meantime has cleared it, so nothing reaches a destroyed editor.
+    postToMessageThread (
+        [] (PluginAudioProcessor& processor)
+        {
+            if (processor.onTransferFunctionRestored)
+                processor.onTransferFunctionRestored();
         });
 }
 

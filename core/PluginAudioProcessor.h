@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UndoContext.h"
+#include "core/editing/ContentStore.h"
 #include "engine/LUTRenderer.h"
 #include "engine/pipeline/AudioPipeline.h"
 #include "engine/pipeline/AudioRingBuffer.h"
@@ -10,6 +12,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+
+namespace Service
+{
+class PresetManager;
+}
+
+namespace transfer_function_editor::Controllers
+{
+class TransferFunctionController;
+}
 
 namespace dsp_core::audio_pipeline
 {
@@ -22,8 +34,9 @@ class SoftClippingStage;
 
 // The plug-in's audio processor: one per plug-in instance, created by the VST3 wrapper. It declares the
 // buses and the three host parameters, runs the oversampled stage chain on the host's audio thread,
-// keeps the four global settings and writes and reads the plug-in state. It owns the renderer with the
-// live transfer function and outlives every editor.
+// keeps the four global settings with their undo steps and writes and reads the plug-in state. It owns
+// the renderer with the live transfer function, the undo history, the editing controller and the
+// preset manager, and outlives every editor.
 //
 // Threads: processBlock runs on the host's audio thread and takes no lock; the host may call the state
 // save and restore on any thread; the transfer-function part of a restore always runs on the message
@@ -35,6 +48,9 @@ public:
     // 3 Equation); a restored mode outside 0..3 becomes Harmonic.
     static constexpr int defaultEditingMode = 1;
     static constexpr int maxOversamplingIndex = 4;
+
+    // The registry name of the processor's controller in the undo context.
+    static constexpr const char* mainContextName = "main";
 
     PluginAudioProcessor();
     ~PluginAudioProcessor() override;
@@ -78,8 +94,35 @@ public:
     void setOversamplingIndex (int index);
 
     // The message-thread part of a state restore: the function from the tree, its render mode from
-    // editingMode, an immediate render, then onTransferFunctionRestored.
+    // editingMode, an immediate render, the controller's preset path and equation text, then
+    // onTransferFunctionRestored.
     void restoreTransferFunctionState (const juce::ValueTree& tree);
+
+    //==================================================================================================
+    // The global settings as the editor changes them: each records one undo step, and sends change
+    // messages, unless the value equals the current one. Message thread.
+    void setOversamplingIndexWithUndo (int index);      // clamped to 0..4; "Change Oversampling"
+    void setDCBlockingEnabledWithUndo (bool enabled);   // "Enable DC Block" / "Disable DC Block"
+    void setSoftClippingEnabledWithUndo (bool enabled); // "Enable Soft Clip" / "Disable Soft Clip"
+    void setGainLinkEnabledWithUndo (bool enabled);     // "Link Gain" / "Unlink Gain"
+
+    // Resets the function, its options and texts, the three parameters and the editing mode, as one
+    // step "Initialize Preset" (the parameters join it unnamed), then calls onTransferFunctionRestored
+    // at once. Message thread.
+    void initializePreset();
+
+    // Fills `out` with a preset file for the current function (the composite curve when harmonics or
+    // spline anchors are in play, else the base table as it is), or leaves it empty when it cannot be
+    // written. Message thread.
+    void getPresetData (juce::MemoryBlock& out);
+
+    transfer_function_editor::Controllers::TransferFunctionController* getController() noexcept
+    {
+        return controller.get();
+    }
+    Service::PresetManager& getPresetManager() noexcept { return *presetManager; }
+    juce::UndoManager& getUndoManager() noexcept { return undoContext->undoManager; }
+    plugin_core::UndoContext& getUndoContext() noexcept { return *undoContext; }
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     dsp_core::LUTRenderer& getLUTRenderer() noexcept { return *lutRenderer; }
@@ -108,11 +151,28 @@ private:
     // Runs `call` on the message thread later, unless this processor is destroyed first.
     void postToMessageThread (std::function<void (PluginAudioProcessor&)> call);
 
-    // Members in construction order; destruction runs in reverse. The undo context and the content
-    // store come first, and the preset manager and the controller after the renderer, when the undo
-    // history, presets and the editing controller join the plug-in.
+    // Stores a switch, sends a change message and records the step `stepName` whose perform and undo
+    // store `enabled` and its opposite.
+    void setSwitchWithUndo (std::atomic<bool>& setting, bool enabled, const juce::String& stepName);
+    void setSwitch (std::atomic<bool>& setting, bool enabled);
+    void performSettingsCommand (const juce::String& stepName, std::function<void (bool)> redo,
+                                 std::function<void (bool)> undo);
 
-    juce::AudioProcessorValueTreeState parameters; // state type "PARAMETERS"
+    // Presets: the manager's preset-loaded callback posts the rest of the load to the message thread.
+    void createPresetManager();
+    void restoreTransferFunctionWithUndo (const void* data, int sizeInBytes, const juce::File& file);
+    void applyLoadedPreset (const juce::MemoryBlock& bytes, const juce::File& file);
+    void applyPresetData (const void* data, int sizeInBytes);
+    bool applyPresetTree (const juce::ValueTree& preset);
+    static juce::String getPresetDisplayName (const juce::ValueTree& preset, const juce::File& file);
+    void notifyTransferFunctionRestored();
+
+    // Members in construction order; destruction runs in reverse.
+
+    std::unique_ptr<plugin_core::UndoContext> undoContext;
+    std::unique_ptr<transfer_function_editor::ContentStore> contentStore; // the controller's base tables
+
+    juce::AudioProcessorValueTreeState parameters; // state type "PARAMETERS"; records into the undo history
     std::atomic<float>* inputGainDb = nullptr;     // raw values in their own units, read per block
     std::atomic<float>* outputGainDb = nullptr;
     std::atomic<float>* dryWetMixPercent = nullptr;
@@ -129,9 +189,12 @@ public:
 
 private:
     std::unique_ptr<dsp_core::LUTRenderer> lutRenderer;
+    std::unique_ptr<Service::PresetManager> presetManager;
+    std::unique_ptr<transfer_function_editor::Controllers::TransferFunctionController> controller;
 
 public:
-    // Set by an open editor; called on the message thread after the transfer function was restored.
+    // Set by an open editor, cleared when it closes; called on the message thread after a state restore,
+    // in Initialize Preset and by every perform, undo and redo of a preset load.
     std::function<void()> onTransferFunctionRestored;
 
     // The editing mode to show (0 Paint, 1 Harmonic, 2 Spline, 3 Equation); persisted as "editingMode".

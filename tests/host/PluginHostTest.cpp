@@ -4,10 +4,12 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -293,6 +295,8 @@ protected:
         trees[1].setProperty ("gainLink", true, nullptr);
         auto& function = trees[2];
         function.setProperty ("editingMode", 0, nullptr);
+        function.setProperty ("currentPresetPath", "/presets/Lead Crunch.tfunc", nullptr);
+        function.setProperty ("equationText", "tanh(3*x) + 0.1*sin(5*x)", nullptr);
         auto base = function.getChildWithName ("BaseLayer");
         juce::MemoryBlock table (*base["tableData"].getBinaryData());
         auto* values = static_cast<double*> (table.getData());
@@ -530,6 +534,34 @@ TEST_F (HostedPlugin, StateRestoredIntoAFreshInstanceSavesBackByteForByte)
     EXPECT_EQ (fresh->getParameters()[2]->getText (fresh->getParameters()[2]->getValue(), 100), "63.00");
 }
 
+TEST_F (HostedPlugin, TheFunctionTreeCarriesTheEditingModePresetPathAndEquation)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // A fresh instance: Harmonic mode, no preset, no equation.
+    auto trees = treesOf (pluginPart (componentState (*plugin)));
+    ASSERT_EQ (trees.size(), 3u);
+    EXPECT_EQ ((int)trees[2]["editingMode"], 1);
+    EXPECT_TRUE (trees[2].hasProperty ("currentPresetPath"));
+    EXPECT_EQ (trees[2]["currentPresetPath"].toString(), "");
+    EXPECT_TRUE (trees[2].hasProperty ("equationText"));
+    EXPECT_EQ (trees[2]["equationText"].toString(), "");
+
+    trees = treesOf (pluginPart (distinctiveState (*plugin)));
+    ASSERT_EQ (trees.size(), 3u);
+    EXPECT_EQ ((int)trees[2]["editingMode"], 0);
+    EXPECT_EQ (trees[2]["currentPresetPath"].toString(), "/presets/Lead Crunch.tfunc");
+    EXPECT_EQ (trees[2]["equationText"].toString(), "tanh(3*x) + 0.1*sin(5*x)");
+
+    // They come after the function's own properties.
+    const auto numProperties = trees[2].getNumProperties();
+    ASSERT_GE (numProperties, 3);
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 3).toString(), "editingMode");
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 2).toString(), "currentPresetPath");
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 1).toString(), "equationText");
+}
+
 //======================================================================================================
 // Blobs a host might hand over after a crash, a bad disk or a bug: none may change the plug-in's state
 // or stop it from producing finite audio.
@@ -631,6 +663,23 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+
+    // The plug-in creates its user preset folder under the user's home: keep it away from real files.
+    // mkdtemp creates the folder atomically, so that runs in parallel never share one.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("glimmerfold-host-test-home-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (mkdtemp (pattern.data()) == nullptr)
+        return 1;
+    const juce::File home (pattern);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+    home.deleteRecursively();
+    return result;
 }
