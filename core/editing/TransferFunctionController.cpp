@@ -84,7 +84,10 @@ TransferFunctionController::TransferFunctionController (dsp_core::LayeredTransfe
     tableGeometry->minX = function.getMinX();
     tableGeometry->maxX = function.getMaxX();
 
+    // Starts with the parameters Initialize Preset gives (the Standard brush's Medium size), so that
+    // initialising a fresh controller changes nothing and records no step.
     brushSettings = std::make_unique<Services::BrushSettings>();
+    resetBrushParametersToSizePreset();
 
     // The handlers ask for the odd-symmetry flag at the moment they need it.
     paintHandler = std::make_unique<Handlers::PaintOperationHandler> (function, *brushSettings, *tableGeometry,

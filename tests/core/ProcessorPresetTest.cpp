@@ -406,18 +406,21 @@ TEST_F (ProcessorPresets, InitializePresetResetsCurveParametersAndModeInOneStep)
 
 TEST_F (ProcessorPresets, InitializePresetOnTheInitialStateRecordsNothing)
 {
-    processor->initializePreset();
-    processor->getParameters().copyState();
-    const auto steps = numSteps();
-    restoredCalls = 0;
-    processor->editingMode = 2;
+    // A fresh processor is already in the initial state; so is one just initialised. The editing mode
+    // is no part of the undo history, so a changed mode still records nothing.
+    for (const auto call : {1, 2})
+    {
+        SCOPED_TRACE (call);
+        processor->editingMode = 2;
+        restoredCalls = 0;
 
-    processor->initializePreset();
-    processor->getParameters().copyState();
+        processor->initializePreset();
+        processor->getParameters().copyState();
 
-    EXPECT_EQ (numSteps(), steps);
-    EXPECT_EQ (restoredCalls, 1);
-    EXPECT_EQ (processor->editingMode.load(), 1);
+        EXPECT_EQ (numSteps(), 0);
+        EXPECT_EQ (restoredCalls, 1);
+        EXPECT_EQ (processor->editingMode.load(), 1);
+    }
 }
 
 //======================================================================================================

@@ -758,6 +758,19 @@ TEST_F (ControllerOperations, InitializePresetRestoresTheInitialStateOnce)
     EXPECT_FALSE (undoManager.canUndo()); // the second call recorded nothing
 }
 
+TEST_F (ControllerOperations, InitializePresetOnAFreshControllerChangesAndRecordsNothing)
+{
+    const auto brushBefore = controller->brushSettings->parameters;
+    log->clear();
+
+    undoManager.beginNewTransaction ("Initialize Preset");
+    controller->initializePreset();
+
+    EXPECT_TRUE (log->names.empty());
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_EQ (controller->brushSettings->parameters, brushBefore);
+}
+
 TEST_F (ControllerOperations, InitializePresetSwitchesModeOnlyThroughACoordinator)
 {
     makeTableAsymmetric();

@@ -70,7 +70,10 @@ TEST_F (ControllerState, StartsWithTheDocumentedMembers)
     EXPECT_EQ (controller->brushSettings->brushType, 0);
     EXPECT_EQ (controller->brushSettings->sizeIndex, 1);
     EXPECT_NE (controller->brushSettings->strategy, nullptr);
-    EXPECT_EQ (controller->brushSettings->parameters, transfer_function_editor::Services::BrushParameters{});
+    // The Standard brush's Medium size, as Initialize Preset and the brush menus leave it.
+    transfer_function_editor::Services::BrushParameters standardMedium;
+    standardMedium.radius = 32;
+    EXPECT_EQ (controller->brushSettings->parameters, standardMedium);
     EXPECT_EQ (controller->getTableGeometry().tableSize, tableSize);
     EXPECT_EQ (controller->getTableGeometry().minX, -1.0);
     EXPECT_EQ (controller->getTableGeometry().maxX, 1.0);
