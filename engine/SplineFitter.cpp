@@ -32,6 +32,24 @@ double secantOf (const SplineAnchor& a, const SplineAnchor& b)
     return std::abs (h) < 1e-12 ? 0.0 : (b.y - a.y) / h;
 }
 
+// Width and secant slope of each segment between neighbouring anchors: n >= 2 anchors give n - 1 of each.
+struct Segments
+{
+    std::vector<double> widths, secants;
+};
+
+Segments segmentsOf (const std::vector<SplineAnchor>& anchors)
+{
+    const std::size_t n = anchors.size();
+    Segments segments{std::vector<double> (n - 1), std::vector<double> (n - 1)};
+    for (std::size_t k = 0; k + 1 < n; ++k)
+    {
+        segments.widths[k] = anchors[k + 1].x - anchors[k].x;
+        segments.secants[k] = secantOf (anchors[k], anchors[k + 1]);
+    }
+    return segments;
+}
+
 std::size_t toSize (int value)
 {
     return static_cast<std::size_t> (value);
@@ -688,13 +706,7 @@ void computeTangentsHarmonicMean (std::vector<SplineAnchor>& anchors, const FitC
     if (n < 2)
         return;
 
-    std::vector<double> h (n - 1);
-    std::vector<double> d (n - 1);
-    for (std::size_t k = 0; k + 1 < n; ++k)
-    {
-        h[k] = anchors[k + 1].x - anchors[k].x;
-        d[k] = secantOf (anchors[k], anchors[k + 1]);
-    }
+    const auto [h, d] = segmentsOf (anchors);
 
     anchors[0].tangent = clampTangent (d[0], config);
     anchors[n - 1].tangent = clampTangent (d[n - 2], config);
@@ -754,13 +766,7 @@ void computeTangentsFritschCarlson (std::vector<SplineAnchor>& anchors, const Fi
     if (n < 2)
         return;
 
-    std::vector<double> h (n - 1);
-    std::vector<double> d (n - 1);
-    for (std::size_t k = 0; k + 1 < n; ++k)
-    {
-        h[k] = anchors[k + 1].x - anchors[k].x;
-        d[k] = secantOf (anchors[k], anchors[k + 1]);
-    }
+    const auto [h, d] = segmentsOf (anchors);
 
     std::vector<double> t (n, 0.0);
     for (std::size_t k = 1; k + 1 < n; ++k)
