@@ -1,6 +1,6 @@
 #include "toolkit/panels/EditorPanel.h"
 
-#include "toolkit/theme/ColourAlpha.h"
+#include "toolkit/panels/PanelSurface.h"
 
 namespace ui_panels
 {
@@ -98,14 +98,6 @@ void EditorPanel::paint (juce::Graphics& g)
     juce::Path surface;
     surface.addRoundedRectangle (getLocalBounds().toFloat(), style.cornerRadius);
 
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (ui_core::withFloatAlpha (juce::Colours::black, style.shadowAlpha), style.shadowRadius,
-                          {0, style.shadowOffsetY})
-            .drawForPath (g, surface);
-
-    g.setColour (ui_core::withFloatAlpha (style.background, style.backgroundAlpha));
-    g.fillPath (surface);
-    g.setColour (ui_core::withFloatAlpha (style.border, style.borderAlpha));
-    g.strokePath (surface, juce::PathStrokeType (style.borderThickness));
+    paintPanelSurface (g, surface, style);
 }
 } // namespace ui_panels

@@ -1,6 +1,6 @@
 #include "toolkit/panels/HorizontalStrip.h"
 
-#include "toolkit/theme/ColourAlpha.h"
+#include "toolkit/panels/PanelSurface.h"
 
 namespace ui_panels
 {
@@ -95,18 +95,6 @@ void HorizontalStrip::paint (juce::Graphics& g)
     else
         surface.addRectangle (bounds);
 
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (ui_core::withFloatAlpha (juce::Colours::black, style.shadowAlpha), style.shadowRadius,
-                          {0, style.shadowOffsetY})
-            .drawForPath (g, surface);
-
-    g.setColour (ui_core::withFloatAlpha (style.background, style.backgroundAlpha));
-    g.fillPath (surface);
-
-    if (style.borderAlpha > 0.0f)
-    {
-        g.setColour (ui_core::withFloatAlpha (style.border, style.borderAlpha));
-        g.strokePath (surface, juce::PathStrokeType (style.borderThickness));
-    }
+    paintPanelSurface (g, surface, style);
 }
 } // namespace ui_panels

@@ -1,5 +1,6 @@
 #include "toolkit/panels/MixerControlsPanel.h"
 
+#include "toolkit/panels/PanelSurface.h"
 #include "toolkit/theme/ColourAlpha.h"
 #include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/theme/Typography.h"
@@ -174,15 +175,7 @@ void MixerControlsPanel::paint (juce::Graphics& g)
     surface.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), radiusX, radiusY,
                                  true, true, false, false);
 
-    if (style.shadowAlpha > 0.0f)
-        juce::DropShadow (ui_core::withFloatAlpha (juce::Colours::black, style.shadowAlpha), style.shadowRadius,
-                          {0, style.shadowOffsetY})
-            .drawForPath (g, surface);
-
-    g.setColour (ui_core::withFloatAlpha (style.background, style.backgroundAlpha));
-    g.fillPath (surface);
-    g.setColour (ui_core::withFloatAlpha (style.border, style.borderAlpha));
-    g.strokePath (surface, juce::PathStrokeType (style.borderThickness));
+    paintPanelSurface (g, surface, style);
 
     const auto* button = linkButton.getComponent();
     if (button == nullptr)
