@@ -41,17 +41,27 @@ void notify (List& list)
     list.call ([] (SymmetryListener& l) { l.oddSymmetryChanged(); });
 }
 
+// Three listeners sharing one log, registered in the order a, b, c.
+struct ThreeListeners
+{
+    ThreeListeners()
+    {
+        list.add (&a);
+        list.add (&b);
+        list.add (&c);
+    }
+
+    std::vector<std::string> log;
+    RecordingListener a{"a", log}, b{"b", log}, c{"c", log};
+    List list;
+};
+
 TEST (OrderedListenerList, CallsInRegistrationOrder)
 {
-    std::vector<std::string> log;
-    RecordingListener a ("a", log), b ("b", log), c ("c", log);
-    List list;
-    list.add (&a);
-    list.add (&b);
-    list.add (&c);
+    ThreeListeners listeners;
 
-    notify (list);
-    EXPECT_EQ (log, (std::vector<std::string>{"a", "b", "c"}));
+    notify (listeners.list);
+    EXPECT_EQ (listeners.log, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST (OrderedListenerList, DuplicateAndNullAreIgnored)
@@ -140,12 +150,8 @@ TEST (OrderedListenerList, ListenerAddedDuringACallWaitsForTheNext)
 
 TEST (OrderedListenerList, NestedCallsKeepTheirOwnPlace)
 {
-    std::vector<std::string> log;
-    RecordingListener a ("a", log), b ("b", log), c ("c", log);
-    List list;
-    list.add (&a);
-    list.add (&b);
-    list.add (&c);
+    ThreeListeners listeners;
+    auto& [log, a, b, c, list] = listeners;
 
     // b triggers a nested call once, during which c removes a.
     bool nested = false;
