@@ -27,11 +27,6 @@ namespace
 using namespace widget_test;
 using namespace ui_core::theme;
 
-// A wave over a baseline, drawn in the icon reference colour.
-constexpr const char* waveIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
-<path d="M2 12 C5 3, 8 3, 12 12 S19 21, 22 12" fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round"/>
-<rect x="2" y="19" width="20" height="1.5" rx="0.75" fill="#000000"/></svg>)";
-
 // Two chain links.
 constexpr const char* chainIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
 <rect x="2" y="8" width="11" height="8" rx="4" fill="none" stroke="#000000" stroke-width="2"/>
@@ -341,10 +336,6 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
         written.push_back (sheet.save());
     }
 
-    for (const auto& file : written)
-    {
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
-        EXPECT_GT (file.getSize(), 0);
-    }
+    expectAllWritten (written);
 }
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -71,4 +72,14 @@ private:
     juce::Colour background;
     std::vector<Cell> cells;
 };
+
+// Each saved sheet is a file with something in it.
+inline void expectAllWritten (const std::vector<juce::File>& sheets)
+{
+    for (const auto& file : sheets)
+    {
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        EXPECT_GT (file.getSize(), 0);
+    }
+}
 } // namespace widget_test

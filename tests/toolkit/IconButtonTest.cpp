@@ -31,36 +31,31 @@ IconButton::Style distinctStyle()
 
 struct StateCase
 {
-    const char* name;
-    bool enabled;
-    bool toggled;
-    juce::Button::ButtonState state;
+    ButtonLook look;
     juce::uint32 iconPixel, backgroundPixel, edgePixel;
 };
 
 TEST (IconButton, PaintsTheColoursOfEachState)
 {
     const StateCase cases[] = {
-        {"rest", true, false, juce::Button::buttonNormal, icon, background, background},
-        {"hover", true, false, juce::Button::buttonOver, iconHover, backgroundHover, backgroundHover},
-        {"pressed", true, false, juce::Button::buttonDown, iconPressed, backgroundPressed, backgroundPressed},
-        {"disabled", false, false, juce::Button::buttonNormal, iconDisabled, transparent, transparent},
-        {"toggled", true, true, juce::Button::buttonNormal, iconToggled, background, toggledBorder},
-        {"toggled hover", true, true, juce::Button::buttonOver, iconToggled, backgroundHover, toggledBorder},
-        {"toggled pressed", true, true, juce::Button::buttonDown, iconToggled, backgroundPressed, toggledBorder},
-        {"toggled disabled", false, true, juce::Button::buttonNormal, iconDisabled, transparent, toggledBorder},
+        {{"rest", true, false, juce::Button::buttonNormal}, icon, background, background},
+        {{"hover", true, false, juce::Button::buttonOver}, iconHover, backgroundHover, backgroundHover},
+        {{"pressed", true, false, juce::Button::buttonDown}, iconPressed, backgroundPressed, backgroundPressed},
+        {{"disabled", false, false, juce::Button::buttonNormal}, iconDisabled, transparent, transparent},
+        {{"toggled", true, true, juce::Button::buttonNormal}, iconToggled, background, toggledBorder},
+        {{"toggled hover", true, true, juce::Button::buttonOver}, iconToggled, backgroundHover, toggledBorder},
+        {{"toggled pressed", true, true, juce::Button::buttonDown}, iconToggled, backgroundPressed, toggledBorder},
+        {{"toggled disabled", false, true, juce::Button::buttonNormal}, iconDisabled, transparent, toggledBorder},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (c.look.name);
         IconButton button ("icon");
         button.setStyle (distinctStyle());
         button.setIconSvg (squareIconSvg);
         button.setSize (40, 40);
-        button.setToggleState (c.toggled, juce::dontSendNotification);
-        button.setEnabled (c.enabled);
-        button.setState (c.state);
+        showLook (button, c.look);
 
         const auto image = snapshot (button);
         EXPECT_EQ (pixel (image, 20, 20), c.iconPixel);

@@ -41,37 +41,32 @@ TextButton::Style distinctStyle()
 
 struct StateCase
 {
-    const char* name;
-    bool enabled;
-    bool toggled;
-    juce::Button::ButtonState state;
+    ButtonLook look;
     juce::uint32 backgroundPixel, textColour, edgePixel;
 };
 
 TEST (TextButton, PaintsTheColoursOfEachState)
 {
     const StateCase cases[] = {
-        {"rest", true, false, juce::Button::buttonNormal, 0xff800000, text, 0xffa00000},
-        {"hover", true, false, juce::Button::buttonOver, 0xff008000, textHover, 0xff00a000},
-        {"pressed", true, false, juce::Button::buttonDown, 0xff000080, textPressed, 0xff0000a0},
-        {"disabled", false, false, juce::Button::buttonNormal, 0xff800000, textDisabled, 0xffa00000},
-        {"toggled", true, true, juce::Button::buttonNormal, 0xff808000, textToggled, 0xffa0a000},
-        {"toggled hover", true, true, juce::Button::buttonOver, 0x99808000, textToggled, 0xffa0a000},
-        {"toggled pressed", true, true, juce::Button::buttonDown, 0x33808000, textPressed, 0xff0000a0},
-        {"toggled disabled", false, true, juce::Button::buttonNormal, 0xff800000, textDisabled, 0xffa0a000},
+        {{"rest", true, false, juce::Button::buttonNormal}, 0xff800000, text, 0xffa00000},
+        {{"hover", true, false, juce::Button::buttonOver}, 0xff008000, textHover, 0xff00a000},
+        {{"pressed", true, false, juce::Button::buttonDown}, 0xff000080, textPressed, 0xff0000a0},
+        {{"disabled", false, false, juce::Button::buttonNormal}, 0xff800000, textDisabled, 0xffa00000},
+        {{"toggled", true, true, juce::Button::buttonNormal}, 0xff808000, textToggled, 0xffa0a000},
+        {{"toggled hover", true, true, juce::Button::buttonOver}, 0x99808000, textToggled, 0xffa0a000},
+        {{"toggled pressed", true, true, juce::Button::buttonDown}, 0x33808000, textPressed, 0xff0000a0},
+        {{"toggled disabled", false, true, juce::Button::buttonNormal}, 0xff800000, textDisabled, 0xffa0a000},
     };
     const juce::uint32 allTextColours[] = {text, textHover, textPressed, textDisabled, textToggled};
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (c.look.name);
         TextButton button ("text");
         button.setStyle (distinctStyle());
         button.setText ("IIII");
         button.setSize (140, 60);
-        button.setToggleState (c.toggled, juce::dontSendNotification);
-        button.setEnabled (c.enabled);
-        button.setState (c.state);
+        showLook (button, c.look);
 
         const auto image = snapshot (button);
         EXPECT_TRUE (colourNear (image.getPixelAt (3, 30), c.backgroundPixel, 4));

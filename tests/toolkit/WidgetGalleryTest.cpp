@@ -22,11 +22,6 @@ namespace
 using namespace widget_test;
 using namespace ui_core::theme;
 
-// A wave over a baseline, drawn in the icon reference colour.
-constexpr const char* waveIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
-<path d="M2 12 C5 3, 8 3, 12 12 S19 21, 22 12" fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round"/>
-<rect x="2" y="19" width="20" height="1.5" rx="0.75" fill="#000000"/></svg>)";
-
 // Six layers of a small logo in 6.35-unit drawings.
 constexpr const char* logoLayers[] = {
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 6.35 6.35"><rect x="0.3" y="0.3" width="5.75" height="5.75" rx="1.2" fill="none" stroke="#000000" stroke-width="0.35"/></svg>)",
@@ -133,12 +128,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
 
     {
         GallerySheet sheet ("IconButton", background);
-        const struct
-        {
-            const char* caption;
-            bool enabled, toggled;
-            juce::Button::ButtonState state;
-        } states[] = {
+        const ButtonLook looks[] = {
             {"rest", true, false, juce::Button::buttonNormal},
             {"hover", true, false, juce::Button::buttonOver},
             {"pressed", true, false, juce::Button::buttonDown},
@@ -146,16 +136,14 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             {"toggled", true, true, juce::Button::buttonNormal},
             {"toggled pressed", true, true, juce::Button::buttonDown},
         };
-        for (const auto& s : states)
+        for (const auto& look : looks)
         {
             ui_core::IconButton button ("icon");
             button.setStyle (iconStyle());
             button.setIconSvg (waveIconSvg);
             button.setSize (36, 36);
-            button.setToggleState (s.toggled, juce::dontSendNotification);
-            button.setEnabled (s.enabled);
-            button.setState (s.state);
-            sheet.add (s.caption, button);
+            showLook (button, look);
+            sheet.add (look.name, button);
         }
         written.push_back (sheet.save());
     }
@@ -190,12 +178,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
 
     {
         GallerySheet sheet ("TextButton", background);
-        const struct
-        {
-            const char* caption;
-            bool enabled, toggled;
-            juce::Button::ButtonState state;
-        } states[] = {
+        const ButtonLook looks[] = {
             {"rest", true, false, juce::Button::buttonNormal},
             {"hover", true, false, juce::Button::buttonOver},
             {"pressed", true, false, juce::Button::buttonDown},
@@ -203,16 +186,14 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             {"toggled", true, true, juce::Button::buttonNormal},
             {"toggled hover", true, true, juce::Button::buttonOver},
         };
-        for (const auto& s : states)
+        for (const auto& look : looks)
         {
             ui_core::TextButton button ("text");
             button.setStyle (textButtonStyle());
             button.setText ("Harmonic");
             button.setSize (96, 32);
-            button.setToggleState (s.toggled, juce::dontSendNotification);
-            button.setEnabled (s.enabled);
-            button.setState (s.state);
-            sheet.add (s.caption, button);
+            showLook (button, look);
+            sheet.add (look.name, button);
         }
         written.push_back (sheet.save());
     }
@@ -348,10 +329,6 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
         written.push_back (sheet.save());
     }
 
-    for (const auto& file : written)
-    {
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
-        EXPECT_GT (file.getSize(), 0);
-    }
+    expectAllWritten (written);
 }
 } // namespace

@@ -15,6 +15,11 @@ namespace widget_test
 inline constexpr const char* squareIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect x="0" y="0" width="10" height="10" fill="#000000"/></svg>)";
 
+// A wave over a baseline, drawn in the icon reference colour.
+inline constexpr const char* waveIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+<path d="M2 12 C5 3, 8 3, 12 12 S19 21, 22 12" fill="none" stroke="#000000" stroke-width="2" stroke-linecap="round"/>
+<rect x="2" y="19" width="20" height="1.5" rx="0.75" fill="#000000"/></svg>)";
+
 inline juce::Image snapshot (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
@@ -43,6 +48,21 @@ inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<f
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, 1,
                              false);
+}
+
+// One look of a button: enabled or not, toggled or not, and the mouse state it is drawn in.
+struct ButtonLook
+{
+    const char* name;
+    bool enabled, toggled;
+    juce::Button::ButtonState state;
+};
+
+inline void showLook (juce::Button& button, const ButtonLook& look)
+{
+    button.setToggleState (look.toggled, juce::dontSendNotification);
+    button.setEnabled (look.enabled);
+    button.setState (look.state);
 }
 
 // A widget that counts its paints. Shown in its own desktop window (under Xvfb), repaints reach the
