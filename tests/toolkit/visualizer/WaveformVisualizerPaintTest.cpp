@@ -28,6 +28,18 @@ void layOut (WaveformVisualizer& view, WaveformVisualizer::Style style)
     view.setStyle (style);
     view.setSize (220, 220);
 }
+
+// The plain look with a 4-pixel flat curve across the plot and the level highlight on; returns the
+// look it set.
+WaveformVisualizer::Style layOutFlatCurveWithLevel (WaveformVisualizer& view)
+{
+    auto style = plainStyle();
+    style.curveThickness = 4.0f;
+    layOut (view, style);
+    view.setCurvePoints (flatCurve (256));
+    view.setLevelMeterEnabled (true);
+    return style;
+}
 } // namespace
 
 TEST (WaveformVisualizerPaint, BackgroundFillsTheComponentOrARoundedRectangle)
@@ -334,11 +346,7 @@ TEST (LevelGradient, IsSymmetricAtEveryLevel)
 TEST (WaveformVisualizerPaint, LevelHighlightColoursTheCurveAroundTheLevel)
 {
     WaveformVisualizer view;
-    auto style = plainStyle();
-    style.curveThickness = 4.0f;
-    layOut (view, style);
-    view.setCurvePoints (flatCurve (256));
-    view.setLevelMeterEnabled (true);
+    const auto style = layOutFlatCurveWithLevel (view);
 
     const auto at = [] (const juce::Image& image, double x)
     { return image.getPixelAt (10 + juce::roundToInt ((x + 1) / 2 * 200), 110); };
@@ -368,11 +376,7 @@ TEST (WaveformVisualizerPaint, LevelHighlightColoursTheCurveAroundTheLevel)
 TEST (WaveformVisualizerPaint, AtFullLevelBothEndsShowTheEdgeColourAndMoreDrawsTheSame)
 {
     WaveformVisualizer view;
-    auto style = plainStyle();
-    style.curveThickness = 4.0f;
-    layOut (view, style);
-    view.setCurvePoints (flatCurve (256));
-    view.setLevelMeterEnabled (true);
+    layOutFlatCurveWithLevel (view);
 
     view.setLevelMeterValue (1.0);
     const auto full = snapshot (view);
