@@ -48,14 +48,89 @@ struct TablePosition
     double fraction; // t in [0, 1) (negative only left of the table)
 };
 
+// Table position of x: (x + 1) * 0.5 * 16383. Halving x + 1 is exact (the sum is never subnormal), so
+// one multiplication by 8191.5 rounds to the same value.
+constexpr double positionScale = 0.5 * (double)lastIndex;
+
+double tablePosition (double x) noexcept
+{
+    return (x + 1.0) * positionScale;
+}
+
 TablePosition positionFor (double x) noexcept
 {
     if (!std::isfinite (x))
         x = 0.0;
 
-    const auto p = std::clamp ((x + 1.0) * 0.5 * (double)lastIndex, -positionLimit, positionLimit);
+    const auto p = std::clamp (tablePosition (x), -positionLimit, positionLimit);
     const auto i = (int)p; // truncation toward zero
     return {i, p - (double)i};
+}
+
+// True when all four points around p are table entries, i.e. i = trunc (p) lies in [1, 16381]; false
+// for NaN and infinite positions too, which then take the general path.
+bool isInteriorPosition (double p) noexcept
+{
+    return p >= 1.0 && p < (double)(lastIndex - 1);
+}
+
+double interiorLookup (const double* table, double p) noexcept
+{
+    const auto i = (int)p;
+    return cubicInterpolate (table[i - 1], table[i], table[i + 1], table[i + 2], p - (double)i);
+}
+
+// Frames checked at a time in the steady state: a run wholly inside the table goes through a loop
+// without branches, which the compiler vectorises.
+constexpr int runLength = 256;
+
+bool isWhollyInterior (const double* samples, int numFrames) noexcept
+{
+    // A double flag rather than a bool keeps the scan vectorisable.
+    double outside = 0.0;
+    for (int f = 0; f < numFrames; ++f)
+        outside = isInteriorPosition (tablePosition (samples[f])) ? outside : 1.0;
+    return outside == 0.0;
+}
+
+// Only for samples whose positions are all interior. The table and the samples never overlap. Kept
+// out of line: inlined into processBlock, g++ 12 no longer vectorises the loop.
+[[gnu::noinline]] void shapeInterior (const double* __restrict table, double* __restrict samples,
+                                      int numFrames) noexcept
+{
+    for (int f = 0; f < numFrames; ++f)
+        samples[f] = interiorLookup (table, tablePosition (samples[f]));
+}
+
+double interiorLookupCrossfaded (const double* from, const double* to, double p, double fromWeight,
+                                 double toWeight) noexcept
+{
+    const auto i = (int)p;
+    return cubicInterpolate (fromWeight * from[i - 1] + toWeight * to[i - 1], fromWeight * from[i] + toWeight * to[i],
+                             fromWeight * from[i + 1] + toWeight * to[i + 1],
+                             fromWeight * from[i + 2] + toWeight * to[i + 2], p - (double)i);
+}
+
+// The fade-in weight of the frame `position` frames into a fade of `length` frames: t^2 (3 - 2 t),
+// t = position / length. Only called with 0 <= position < length, where t already lies in [0, 1):
+// no clamp, whose branches would keep the crossfade loop from vectorising.
+double crossfadeWeight (int position, int length) noexcept
+{
+    const auto t = (double)position / (double)length;
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// Only for samples whose positions are all interior; out of line for the same reason as
+// shapeInterior.
+[[gnu::noinline]] void shapeInteriorCrossfaded (const double* __restrict from, const double* __restrict to,
+                                                double* __restrict samples, int numFrames, int firstPosition,
+                                                int length) noexcept
+{
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto w = crossfadeWeight (firstPosition + f, length);
+        samples[f] = interiorLookupCrossfaded (from, to, tablePosition (samples[f]), 1.0 - w, w);
+    }
 }
 
 bool isInterior (int i) noexcept
@@ -81,13 +156,28 @@ double entryFor (const double* table, int j, bool linear) noexcept
 {
     return linear ? linearEntry (table, j) : clampedEntry (table, j);
 }
-} // namespace
 
-double cubicInterpolate (double p0, double p1, double p2, double p3, double t) noexcept
+// One run of crossfaded frames, frame f being frame firstPosition + f of the fade.
+void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBuffer::LUTSlot& to, double* samples,
+                         int numFrames, int firstPosition, int length) noexcept
 {
-    return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                  (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+    if (isWhollyInterior (samples, numFrames))
+    {
+        shapeInteriorCrossfaded (from.table.data(), to.table.data(), samples, numFrames, firstPosition, length);
+        return;
+    }
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto w = crossfadeWeight (firstPosition + f, length);
+        const auto x = samples[f];
+        const auto p = tablePosition (x);
+        samples[f] = isInteriorPosition (p)
+                         ? interiorLookupCrossfaded (from.table.data(), to.table.data(), p, 1.0 - w, w)
+                         : LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w);
+    }
 }
+} // namespace
 
 LUTTripleBuffer::LUTTripleBuffer() : state (packState (0, 1, 2, false))
 {
@@ -215,26 +305,46 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
     if (crossfading.load (std::memory_order_relaxed) && fadeFrom != nullptr && fadeTo != nullptr)
     {
         const auto length = std::max (1, crossfadeSamples.load (std::memory_order_relaxed));
-        auto position = crossfadePosition.load (std::memory_order_relaxed);
+        const auto position = crossfadePosition.load (std::memory_order_relaxed);
+        // Frame f of the block is frame position + f of the fade, for every channel alike.
+        const auto fadeFrames = std::clamp (length - position, 0, numFrames);
 
-        for (; frame < numFrames && position < length; ++frame)
-        {
-            const auto t = std::clamp ((double)position / (double)length, 0.0, 1.0);
-            const auto w = t * t * (3.0 - 2.0 * t);
+        for (int c = 0; c < numChannels; ++c)
+            for (int start = 0; start < fadeFrames; start += runLength)
+                shapeRunCrossfaded (*fadeFrom, *fadeTo, channels[c] + start, std::min (runLength, fadeFrames - start),
+                                    position + start, length);
 
-            for (int c = 0; c < numChannels; ++c)
-                channels[c][frame] = lookupCrossfaded (*fadeFrom, *fadeTo, channels[c][frame], 1.0 - w, w);
-
-            ++position;
-        }
-
-        crossfadePosition.store (position, std::memory_order_relaxed);
-        if (position >= length)
+        frame = fadeFrames;
+        crossfadePosition.store (position + fadeFrames, std::memory_order_relaxed);
+        if (position + fadeFrames >= length)
             crossfading.exchange (false, std::memory_order_acq_rel);
     }
 
+    // Runs inside the table take the vectorised path; a run with a sample elsewhere (near or beyond the
+    // ends, non-finite) goes sample by sample, the general lookup taking the ones outside. Both give
+    // the general lookup's values.
+    const auto* table = active.table.data();
+
     for (int c = 0; c < numChannels; ++c)
-        for (int f = frame; f < numFrames; ++f)
-            channels[c][f] = lookup (active, channels[c][f]);
+    {
+        for (int start = frame; start < numFrames; start += runLength)
+        {
+            auto* samples = channels[c] + start;
+            const auto length = std::min (runLength, numFrames - start);
+
+            if (isWhollyInterior (samples, length))
+            {
+                shapeInterior (table, samples, length);
+                continue;
+            }
+
+            for (int f = 0; f < length; ++f)
+            {
+                const auto x = samples[f];
+                const auto p = tablePosition (x);
+                samples[f] = isInteriorPosition (p) ? interiorLookup (table, p) : lookup (active, x);
+            }
+        }
+    }
 }
 } // namespace dsp_core

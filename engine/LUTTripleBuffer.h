@@ -9,8 +9,13 @@
 
 namespace dsp_core
 {
-// Catmull-Rom interpolation between p1 (t = 0) and p2 (t = 1).
-double cubicInterpolate (double p0, double p1, double p2, double p3, double t) noexcept;
+// Catmull-Rom interpolation between p1 (t = 0) and p2 (t = 1). Inline, so that the audio thread's
+// per-sample lookups compile into their loops.
+inline double cubicInterpolate (double p0, double p1, double p2, double p3, double t) noexcept
+{
+    return 0.5 * (2.0 * p1 + (p2 - p0) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
+                  (3.0 * p1 - p0 - 3.0 * p2 + p3) * t * t * t);
+}
 
 // Three lookup tables shared by the renderer (writer) and the audio thread (reader). The audio
 // thread plays the active table and, after a swap, crossfades from the previous one; writers fill

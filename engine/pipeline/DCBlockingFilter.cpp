@@ -1,14 +1,13 @@
 #include "engine/pipeline/DCBlockingFilter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace dsp_core::audio_pipeline
 {
 void DCBlockingFilter::prepare (double newSampleRate, int)
 {
-    // Filters for every channel the chain can carry are made here, once; process never resizes.
-    if (filters.size() != (size_t)maxChannels)
-        filters.resize ((size_t)maxChannels);
+    numFilters = maxChannels;
 
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
@@ -18,13 +17,55 @@ void DCBlockingFilter::prepare (double newSampleRate, int)
 
 void DCBlockingFilter::updateCoefficients() noexcept
 {
-    // The same values juce::dsp::IIR::Coefficients::makeFirstOrderHighPass gives, written into each
-    // filter's existing coefficient storage: no allocation, so a factor change on the audio thread
-    // may call this.
+    // {b0, b1, a0, a1}, normalised by a0 the way juce::dsp::IIR::Coefficients does. Nothing here
+    // allocates, so a factor change on the audio thread may call this.
     const auto values = juce::dsp::IIR::ArrayCoefficients<double>::makeFirstOrderHighPass (sampleRate, cutoffHz);
+    const auto a0 = values[2];
+    const auto a0Inverse = a0 != 0.0 ? 1.0 / a0 : 0.0;
 
-    for (auto& filter : filters)
-        *filter.coefficients = values;
+    b0 = values[0] * a0Inverse;
+    b1 = values[1] * a0Inverse;
+    a1 = values[3] * a0Inverse;
+}
+
+// The recurrence is serial within a channel; running two channels in one loop lets their two
+// dependency chains overlap, which is where the time goes.
+void DCBlockingFilter::processChannelPair (double* left, double* right, int numFrames, double& leftState,
+                                           double& rightState) const noexcept
+{
+    const auto cb0 = b0, cb1 = b1, ca1 = a1;
+    auto sl = leftState, sr = rightState;
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto xl = left[f];
+        const auto xr = right[f];
+        const auto yl = (cb0 * xl) + sl;
+        const auto yr = (cb0 * xr) + sr;
+        sl = (cb1 * xl) - (ca1 * yl);
+        sr = (cb1 * xr) - (ca1 * yr);
+        left[f] = yl;
+        right[f] = yr;
+    }
+
+    leftState = sl;
+    rightState = sr;
+}
+
+void DCBlockingFilter::processChannel (double* samples, int numFrames, double& channelState) const noexcept
+{
+    const auto cb0 = b0, cb1 = b1, ca1 = a1;
+    auto s = channelState;
+
+    for (int f = 0; f < numFrames; ++f)
+    {
+        const auto x = samples[f];
+        const auto y = (cb0 * x) + s;
+        s = (cb1 * x) - (ca1 * y);
+        samples[f] = y;
+    }
+
+    channelState = s;
 }
 
 void DCBlockingFilter::process (juce::AudioBuffer<double>& buffer)
@@ -32,30 +73,44 @@ void DCBlockingFilter::process (juce::AudioBuffer<double>& buffer)
     if (!isEnabled())
         return;
 
-    const auto numChannels = std::min (buffer.getNumChannels(), (int)filters.size());
+    const auto numChannels = std::min (buffer.getNumChannels(), numFilters);
     const auto numFrames = buffer.getNumSamples();
+    auto* const* channels = buffer.getArrayOfWritePointers();
 
-    for (int c = 0; c < numChannels; ++c)
+    int c = 0;
+    for (; c + 1 < numChannels; c += 2)
     {
-        auto& filter = filters[(size_t)c];
-        auto* samples = buffer.getWritePointer (c);
+        auto* left = channels[c];
+        auto* right = channels[c + 1];
 
-        for (int f = 0; f < numFrames; ++f)
-            samples[f] = filter.processSample (samples[f]);
+        // Channels that share memory must be filtered one after the other, as separate filters would.
+        const auto l = reinterpret_cast<std::uintptr_t> (left), r = reinterpret_cast<std::uintptr_t> (right);
+        const auto bytes = (std::uintptr_t)numFrames * sizeof (double);
+        if (l + bytes <= r || r + bytes <= l)
+        {
+            processChannelPair (left, right, numFrames, state[(size_t)c], state[(size_t)c + 1]);
+        }
+        else
+        {
+            processChannel (left, numFrames, state[(size_t)c]);
+            processChannel (right, numFrames, state[(size_t)c + 1]);
+        }
     }
+
+    if (c < numChannels)
+        processChannel (channels[c], numFrames, state[(size_t)c]);
 }
 
 void DCBlockingFilter::reset()
 {
-    for (auto& filter : filters)
-        filter.reset();
+    state.fill (0.0);
 }
 
 juce::Array<double> DCBlockingFilter::getCoefficients() const
 {
-    if (filters.empty())
+    if (numFilters == 0)
         return {};
 
-    return filters.front().coefficients->coefficients;
+    return {b0, b1, a1};
 }
 } // namespace dsp_core::audio_pipeline

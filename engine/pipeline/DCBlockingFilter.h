@@ -4,14 +4,15 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
-#include <vector>
 
 namespace dsp_core::audio_pipeline
 {
-// First-order high-pass at 5 Hz, one filter per channel. The filters keep their state while
-// disabled and resume from it. Filters and coefficients are made in prepare; process never
-// allocates.
+// First-order high-pass at 5 Hz, one filter per channel: the transposed direct form II recurrence of
+// juce::dsp::IIR::Filter with the coefficients of makeFirstOrderHighPass, computed here in the same
+// order of operations, so the output is the same to the bit. The filters keep their state while
+// disabled and resume from it. Everything is made in prepare; process never allocates.
 class DCBlockingFilter : public AudioProcessingStage
 {
 public:
@@ -35,10 +36,16 @@ public:
 
 private:
     void updateCoefficients() noexcept;
+    void processChannel (double* samples, int numFrames, double& channelState) const noexcept;
+    void processChannelPair (double* left, double* right, int numFrames, double& leftState,
+                             double& rightState) const noexcept;
 
     std::atomic<bool> enabled{true};
     double cutoffHz = 5.0;
-    std::vector<juce::dsp::IIR::Filter<double>> filters;
+    int numFilters = 0; // maxChannels once prepared; no channel is filtered before
+    // Normalised b0, b1, a1 (a0 = 1), shared by every channel.
+    double b0 = 1.0, b1 = 0.0, a1 = 0.0;
+    std::array<double, maxChannels> state{}; // one state value per channel
     double sampleRate = 48000.0;
 };
 } // namespace dsp_core::audio_pipeline

@@ -61,20 +61,26 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
     auto* const* wet = buffer.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    if (!mix.isSmoothing())
+    // Per frame only while the mix ramps; after that one value serves the rest of the block.
+    int frame = 0;
+    for (; frame < numFrames && mix.isSmoothing(); ++frame)
     {
         const auto m = mix.getNextValue();
         for (int c = 0; c < numChannels; ++c)
-            for (int f = 0; f < numFrames; ++f)
-                wet[c][f] = (1.0 - m) * dry[c][f] + m * wet[c][f];
-        return;
+            wet[c][frame] = (1.0 - m) * dry[c][frame] + m * wet[c][frame];
     }
 
-    for (int f = 0; f < numFrames; ++f)
+    if (frame == numFrames)
+        return;
+
+    const auto m = mix.getNextValue();
+    const auto dryShare = 1.0 - m;
+    for (int c = 0; c < numChannels; ++c)
     {
-        const auto m = mix.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
-            wet[c][f] = (1.0 - m) * dry[c][f] + m * wet[c][f];
+        auto* out = wet[c];
+        const auto* in = dry[c];
+        for (int f = frame; f < numFrames; ++f)
+            out[f] = dryShare * in[f] + m * out[f];
     }
 }
 

@@ -20,20 +20,25 @@ void GainStage::process (juce::AudioBuffer<double>& buffer)
     const auto numFrames = buffer.getNumSamples();
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    if (!gain.isSmoothing())
+    // Per frame only while the ramp runs; from the frame where it has ended the gain is the target,
+    // and the rest of the block is a plain scaling the compiler vectorises.
+    int frame = 0;
+    for (; frame < numFrames && gain.isSmoothing(); ++frame)
     {
         const auto g = gain.getNextValue();
         for (int c = 0; c < numChannels; ++c)
-            for (int f = 0; f < numFrames; ++f)
-                channels[c][f] *= g;
-        return;
+            channels[c][frame] *= g;
     }
 
-    for (int f = 0; f < numFrames; ++f)
+    if (frame == numFrames)
+        return;
+
+    const auto g = gain.getNextValue();
+    for (int c = 0; c < numChannels; ++c)
     {
-        const auto g = gain.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
-            channels[c][f] *= g;
+        auto* samples = channels[c];
+        for (int f = frame; f < numFrames; ++f)
+            samples[f] *= g;
     }
 }
 

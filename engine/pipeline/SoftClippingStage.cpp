@@ -25,12 +25,25 @@ void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
         return;
 
     const auto numFrames = buffer.getNumSamples();
+    const auto limit = threshold; // a local: the sample stores below cannot change it
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
         auto* samples = buffer.getWritePointer (c);
+
+        // Most blocks stay below the knee, where clipping is the identity: one vectorised scan (a
+        // double flag rather than a bool keeps it vectorisable) finds out. NaN counts as above and
+        // goes through clipSample.
+        double above = 0.0;
         for (int f = 0; f < numFrames; ++f)
-            samples[f] = clipSample (samples[f]);
+            above = std::abs (samples[f]) <= limit ? above : 1.0;
+
+        if (above == 0.0)
+            continue;
+
+        for (int f = 0; f < numFrames; ++f)
+            if (!(std::abs (samples[f]) <= limit))
+                samples[f] = clipSample (samples[f]);
     }
 }
 } // namespace dsp_core::audio_pipeline

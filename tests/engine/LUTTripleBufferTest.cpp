@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -300,6 +301,100 @@ TEST (LUTTripleBuffer, NonFiniteAndHugeInputsGiveFiniteOutput)
     EXPECT_EQ (LUTTripleBuffer::lookup (slot, 1.0e300), slot.table.back());
     EXPECT_EQ (LUTTripleBuffer::lookup (slot, -1.0e300), slot.table.front());
 }
+
+// Inputs for the block paths: long stretches inside the table, which take the vectorised path, and
+// stretches with samples at or beyond the ends and non-finite ones, which take the general lookup.
+juce::AudioBuffer<double> mixedInput (int channels, int frames)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double edges[] = {-1.0, 1.0, -0.99995, 0.99995, -1.00004, 1.3, -7.0, 1.0e300, std::nan (""), inf, -inf};
+
+    juce::AudioBuffer<double> block (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int f = 0; f < frames; ++f)
+        {
+            const auto inEdgeStretch = (f / 300) % 2 == 1;
+            block.setSample (c, f,
+                             inEdgeStretch && f % 5 == c ? edges[(size_t)(f / 5) % std::size (edges)]
+                                                         : 0.97 * std::sin (0.037 * f + c));
+        }
+    return block;
+}
+
+void fillCurve (Slot& slot, int extrapolationMode, double steepness)
+{
+    for (int k = 0; k < LUTTripleBuffer::tableSize; ++k)
+        slot.table[(size_t)k] = std::tanh (steepness * tableX (k)) + 0.05 * tableX (k);
+    slot.extrapolationMode = extrapolationMode;
+}
+
+class LUTTripleBufferBlock : public ::testing::TestWithParam<int> // extrapolation mode
+{
+};
+
+TEST_P (LUTTripleBufferBlock, GivesTheLookupsValuesBitForBit)
+{
+    LUTTripleBuffer buffer;
+    buffer.prepare (48000.0);
+    buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), 3.0); });
+
+    // Ends the crossfade to this table first.
+    juce::AudioBuffer<double> silence (2, buffer.getCrossfadeSamples());
+    silence.clear();
+    buffer.processBlock (silence);
+    ASSERT_FALSE (buffer.isCrossfading());
+
+    auto block = mixedInput (2, 1500);
+    const auto input = block;
+    buffer.processBlock (block);
+
+    const auto& slot = buffer.getSlot (buffer.getActiveIndex());
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < block.getNumSamples(); ++f)
+            ASSERT_EQ (block.getSample (c, f), LUTTripleBuffer::lookup (slot, input.getSample (c, f)))
+                << "channel " << c << ", frame " << f << ", x " << input.getSample (c, f);
+}
+
+TEST_P (LUTTripleBufferBlock, CrossfadesWithTheCrossfadedLookupsValuesBitForBit)
+{
+    LUTTripleBuffer buffer;
+    buffer.prepare (20000.0); // 1000-frame fades
+    const auto length = buffer.getCrossfadeSamples();
+    buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), 2.0); });
+    juce::AudioBuffer<double> silence (2, length);
+    silence.clear();
+    buffer.processBlock (silence);
+
+    buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), -4.0); });
+    const auto input = mixedInput (2, 1500);
+    juce::AudioBuffer<double> output (2, 1500);
+
+    // Blocks of 370 frames: the fade ends inside the third.
+    for (int start = 0; start < 1500; start += 370)
+    {
+        const auto frames = std::min (370, 1500 - start);
+        juce::AudioBuffer<double> block (2, frames);
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, start, frames);
+        buffer.processBlock (block);
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, start, block, c, 0, frames);
+    }
+
+    const auto& from = buffer.getSlot (buffer.getPreviousIndex());
+    const auto& to = buffer.getSlot (buffer.getActiveIndex());
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 1500; ++f)
+        {
+            const auto x = input.getSample (c, f);
+            const auto w = smoothstep (std::clamp ((double)f / length, 0.0, 1.0));
+            const auto expected = f < length ? LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w)
+                                             : LUTTripleBuffer::lookup (to, x);
+            ASSERT_EQ (output.getSample (c, f), expected) << "channel " << c << ", frame " << f << ", x " << x;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (ClampAndLinear, LUTTripleBufferBlock, ::testing::Values (0, 1));
 
 // A writer renders constant tables as fast as it can, pausing half-way through each, while the
 // "audio thread" reads two far-apart table regions in every frame. A slot read while being written

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -70,6 +71,36 @@ TEST (SoftClippingStage, ProcessesEveryChannelOnlyWhileEnabled)
     clipper.process (block);
     EXPECT_EQ (block.getSample (0, 0), 1.5);
     EXPECT_EQ (clipper.getName(), "SoftClipping");
+}
+
+TEST (SoftClippingStage, ProcessGivesClipSampleOfEverySample)
+{
+    // Blocks wholly below the knee, with a few samples in and beyond it, and with NaN.
+    const double scales[] = {0.5, 0.97, 1.2, 3.0};
+
+    for (const auto scale : scales)
+    {
+        SoftClippingStage clipper;
+        juce::AudioBuffer<double> block (2, 700);
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < 700; ++f)
+                block.setSample (c, f, scale * std::sin (0.05 * f + c));
+        if (scale > 2.0)
+            block.setSample (1, 333, std::numeric_limits<double>::quiet_NaN());
+        const auto input = block;
+
+        clipper.process (block);
+
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < 700; ++f)
+            {
+                const auto expected = clipper.clipSample (input.getSample (c, f));
+                if (std::isnan (expected))
+                    EXPECT_TRUE (std::isnan (block.getSample (c, f)));
+                else
+                    ASSERT_EQ (block.getSample (c, f), expected) << scale << ", frame " << f;
+            }
+    }
 }
 
 //==============================================================================
@@ -282,6 +313,44 @@ TEST (DCBlockingFilter, AnOffsetDecaysWhileEnabledAndPassesWhileDisabled)
     block = filledBuffer (2, 64, 0.5);
     filter.process (block);
     EXPECT_EQ (block.getSample (1, 63), 0.5);
+}
+
+// Every channel count, across blocks and through a disabled stretch: the same output, to the bit, as
+// juce::dsp::IIR::Filter run sample by sample with makeFirstOrderHighPass at 5 Hz.
+TEST (DCBlockingFilter, MatchesJucesFirstOrderFilterSampleForSample)
+{
+    for (int channels = 1; channels <= 3; ++channels)
+    {
+        DCBlockingFilter filter;
+        filter.prepare (96000.0, 512);
+
+        std::vector<juce::dsp::IIR::Filter<double>> reference ((size_t)channels);
+        for (auto& r : reference)
+            r.coefficients = juce::dsp::IIR::Coefficients<double>::makeFirstOrderHighPass (96000.0, 5.0);
+
+        for (int blockIndex = 0; blockIndex < 6; ++blockIndex)
+        {
+            const auto enabled = blockIndex != 3;
+            filter.setEnabled (enabled);
+
+            juce::AudioBuffer<double> block (channels, 300 + 37 * blockIndex);
+            for (int c = 0; c < channels; ++c)
+                for (int f = 0; f < block.getNumSamples(); ++f)
+                    block.setSample (c, f, 0.3 + 0.6 * std::sin (0.01 * (f + 1000 * blockIndex) * (c + 1)));
+            const auto input = block;
+
+            filter.process (block);
+
+            for (int c = 0; c < channels; ++c)
+                for (int f = 0; f < block.getNumSamples(); ++f)
+                {
+                    const auto x = input.getSample (c, f);
+                    const auto expected = enabled ? reference[(size_t)c].processSample (x) : x;
+                    ASSERT_EQ (block.getSample (c, f), expected)
+                        << channels << " channels, block " << blockIndex << ", channel " << c << ", frame " << f;
+                }
+        }
+    }
 }
 
 TEST (DCBlockingFilter, IgnoresANonPositiveRate)
