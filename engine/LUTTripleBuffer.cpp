@@ -67,48 +67,57 @@ TablePosition positionFor (double x) noexcept
     return {i, p - (double)i};
 }
 
-// True when all four points around p are table entries, i.e. i = trunc (p) lies in [1, 16381]; false
-// for NaN and infinite positions too, which then take the general path.
-bool isInteriorPosition (double p) noexcept
+// Positions p whose four points, at i - 1 .. i + 2 for i = trunc (p), a table holds: the table itself
+// for i in [1, 16381]; a padded table for i in [0, 16383], which covers x in [-1, 1 + 1 / 8191.5).
+// NaN and infinite positions lie in neither.
+struct PositionRange
 {
-    return p >= 1.0 && p < (double)(lastIndex - 1);
+    double low;
+    double high; // exclusive
+};
+constexpr PositionRange tableRange{1.0, (double)(lastIndex - 1)};
+constexpr PositionRange paddedRange{0.0, (double)LUTTripleBuffer::tableSize};
+
+bool isWithin (double p, PositionRange range) noexcept
+{
+    return p >= range.low && p < range.high;
 }
 
-double interiorLookup (const double* table, double p) noexcept
+// `padded` holds entry j at [j + 1].
+double paddedLookup (const double* padded, double p) noexcept
 {
     const auto i = (int)p;
-    return cubicInterpolate (table[i - 1], table[i], table[i + 1], table[i + 2], p - (double)i);
+    return cubicInterpolate (padded[i], padded[i + 1], padded[i + 2], padded[i + 3], p - (double)i);
 }
 
-// Frames checked at a time in the steady state: a run wholly inside the table goes through a loop
-// without branches, which the compiler vectorises.
+double paddedLookupCrossfaded (const double* from, const double* to, double p, double fromWeight,
+                               double toWeight) noexcept
+{
+    const auto i = (int)p;
+    return cubicInterpolate (fromWeight * from[i] + toWeight * to[i], fromWeight * from[i + 1] + toWeight * to[i + 1],
+                             fromWeight * from[i + 2] + toWeight * to[i + 2],
+                             fromWeight * from[i + 3] + toWeight * to[i + 3], p - (double)i);
+}
+
+// Frames checked at a time: a run whose positions all lie in the range goes through a loop without
+// branches, which the compiler vectorises.
 constexpr int runLength = 256;
 
-bool isWhollyInterior (const double* samples, int numFrames) noexcept
+bool isWhollyWithin (const double* samples, int numFrames, PositionRange range) noexcept
 {
     // A double flag rather than a bool keeps the scan vectorisable.
     double outside = 0.0;
     for (int f = 0; f < numFrames; ++f)
-        outside = isInteriorPosition (tablePosition (samples[f])) ? outside : 1.0;
+        outside = isWithin (tablePosition (samples[f]), range) ? outside : 1.0;
     return outside == 0.0;
 }
 
-// Only for samples whose positions are all interior. The table and the samples never overlap. Kept
-// out of line: inlined into processBlock, g++ 12 no longer vectorises the loop.
-[[gnu::noinline]] void shapeInterior (const double* __restrict table, double* __restrict samples,
-                                      int numFrames) noexcept
+// Only for samples whose positions all lie in the padded range. The tables and the samples never
+// overlap. Kept out of line: inlined into processBlock, g++ 12 no longer vectorises the loop.
+[[gnu::noinline]] void shapeWithin (const double* __restrict padded, double* __restrict samples, int numFrames) noexcept
 {
     for (int f = 0; f < numFrames; ++f)
-        samples[f] = interiorLookup (table, tablePosition (samples[f]));
-}
-
-double interiorLookupCrossfaded (const double* from, const double* to, double p, double fromWeight,
-                                 double toWeight) noexcept
-{
-    const auto i = (int)p;
-    return cubicInterpolate (fromWeight * from[i - 1] + toWeight * to[i - 1], fromWeight * from[i] + toWeight * to[i],
-                             fromWeight * from[i + 1] + toWeight * to[i + 1],
-                             fromWeight * from[i + 2] + toWeight * to[i + 2], p - (double)i);
+        samples[f] = paddedLookup (padded, tablePosition (samples[f]));
 }
 
 // The fade-in weight of the frame `position` frames into a fade of `length` frames: t^2 (3 - 2 t),
@@ -120,16 +129,16 @@ double crossfadeWeight (int position, int length) noexcept
     return t * t * (3.0 - 2.0 * t);
 }
 
-// Only for samples whose positions are all interior; out of line for the same reason as
-// shapeInterior.
-[[gnu::noinline]] void shapeInteriorCrossfaded (const double* __restrict from, const double* __restrict to,
-                                                double* __restrict samples, int numFrames, int firstPosition,
-                                                int length) noexcept
+// Only for samples whose positions all lie in a range both padded tables hold for the incoming
+// table's extrapolation mode; out of line for the same reason as shapeWithin.
+[[gnu::noinline]] void shapeWithinCrossfaded (const double* __restrict from, const double* __restrict to,
+                                              double* __restrict samples, int numFrames, int firstPosition,
+                                              int length) noexcept
 {
     for (int f = 0; f < numFrames; ++f)
     {
         const auto w = crossfadeWeight (firstPosition + f, length);
-        samples[f] = interiorLookupCrossfaded (from, to, tablePosition (samples[f]), 1.0 - w, w);
+        samples[f] = paddedLookupCrossfaded (from, to, tablePosition (samples[f]), 1.0 - w, w);
     }
 }
 
@@ -157,13 +166,18 @@ double entryFor (const double* table, int j, bool linear) noexcept
     return linear ? linearEntry (table, j) : clampedEntry (table, j);
 }
 
-// One run of crossfaded frames, frame f being frame firstPosition + f of the fade.
-void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBuffer::LUTSlot& to, double* samples,
-                         int numFrames, int firstPosition, int length) noexcept
+// One run of crossfaded frames, frame f being frame firstPosition + f of the fade. The extrapolation
+// mode of `to` decides for both tables; the padded entries of `from` follow its own mode, so they serve
+// only when the two agree.
+void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBuffer::LUTSlot& to,
+                         const double* paddedFrom, const double* paddedTo, double* samples, int numFrames,
+                         int firstPosition, int length) noexcept
 {
-    if (isWhollyInterior (samples, numFrames))
+    const auto range = (from.extrapolationMode != 0) == (to.extrapolationMode != 0) ? paddedRange : tableRange;
+
+    if (isWhollyWithin (samples, numFrames, range))
     {
-        shapeInteriorCrossfaded (from.table.data(), to.table.data(), samples, numFrames, firstPosition, length);
+        shapeWithinCrossfaded (paddedFrom, paddedTo, samples, numFrames, firstPosition, length);
         return;
     }
 
@@ -172,18 +186,33 @@ void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBu
         const auto w = crossfadeWeight (firstPosition + f, length);
         const auto x = samples[f];
         const auto p = tablePosition (x);
-        samples[f] = isInteriorPosition (p)
-                         ? interiorLookupCrossfaded (from.table.data(), to.table.data(), p, 1.0 - w, w)
-                         : LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w);
+        samples[f] = isWithin (p, range) ? paddedLookupCrossfaded (paddedFrom, paddedTo, p, 1.0 - w, w)
+                                         : LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w);
     }
 }
 } // namespace
 
 LUTTripleBuffer::LUTTripleBuffer() : state (packState (0, 1, 2, false))
 {
-    for (auto& slot : slots)
+    for (int index = 0; index < (int)slots.size(); ++index)
+    {
         for (int k = 0; k < tableSize; ++k)
-            slot.table[(size_t)k] = (double)k / (double)lastIndex * 2.0 - 1.0;
+            slots[(size_t)index].table[(size_t)k] = (double)k / (double)lastIndex * 2.0 - 1.0;
+        padTable (index);
+    }
+}
+
+void LUTTripleBuffer::padTable (int index) noexcept
+{
+    const auto& slot = slots[(size_t)index];
+    const auto* table = slot.table.data();
+    const auto linear = slot.extrapolationMode != 0;
+    auto& padded = paddedTables[(size_t)index];
+
+    padded.front() = entryFor (table, -1, linear);
+    std::copy (slot.table.begin(), slot.table.end(), padded.begin() + 1);
+    padded[(size_t)tableSize + 1] = entryFor (table, tableSize, linear);
+    padded[(size_t)tableSize + 2] = entryFor (table, tableSize + 1, linear);
 }
 
 void LUTTripleBuffer::prepare (double newSampleRate)
@@ -308,11 +337,13 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
         const auto position = crossfadePosition.load (std::memory_order_relaxed);
         // Frame f of the block is frame position + f of the fade, for every channel alike.
         const auto fadeFrames = std::clamp (length - position, 0, numFrames);
+        const auto* paddedFrom = paddedTables[(size_t)(fadeFrom - slots.data())].data();
+        const auto* paddedTo = paddedTables[(size_t)(fadeTo - slots.data())].data();
 
         for (int c = 0; c < numChannels; ++c)
             for (int start = 0; start < fadeFrames; start += runLength)
-                shapeRunCrossfaded (*fadeFrom, *fadeTo, channels[c] + start, std::min (runLength, fadeFrames - start),
-                                    position + start, length);
+                shapeRunCrossfaded (*fadeFrom, *fadeTo, paddedFrom, paddedTo, channels[c] + start,
+                                    std::min (runLength, fadeFrames - start), position + start, length);
 
         frame = fadeFrames;
         crossfadePosition.store (position + fadeFrames, std::memory_order_relaxed);
@@ -320,10 +351,10 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             crossfading.exchange (false, std::memory_order_acq_rel);
     }
 
-    // Runs inside the table take the vectorised path; a run with a sample elsewhere (near or beyond the
-    // ends, non-finite) goes sample by sample, the general lookup taking the ones outside. Both give
+    // Runs within the padded table take the vectorised path; a run with a sample beyond it (past the
+    // ends, non-finite) goes sample by sample, the general lookup taking the ones beyond. Both give
     // the general lookup's values.
-    const auto* table = active.table.data();
+    const auto* padded = paddedTables[(size_t)activeOf (s)].data();
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -332,9 +363,9 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             auto* samples = channels[c] + start;
             const auto length = std::min (runLength, numFrames - start);
 
-            if (isWhollyInterior (samples, length))
+            if (isWhollyWithin (samples, length, paddedRange))
             {
-                shapeInterior (table, samples, length);
+                shapeWithin (padded, samples, length);
                 continue;
             }
 
@@ -342,7 +373,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             {
                 const auto x = samples[f];
                 const auto p = tablePosition (x);
-                samples[f] = isInteriorPosition (p) ? interiorLookup (table, p) : lookup (active, x);
+                samples[f] = isWithin (p, paddedRange) ? paddedLookup (padded, p) : lookup (active, x);
             }
         }
     }

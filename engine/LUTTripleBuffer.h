@@ -60,8 +60,9 @@ public:
     template <typename FillFunction> void writeBackSlot (FillFunction&& fill)
     {
         const std::scoped_lock lock (writerLock);
-        auto& slot = slots[(size_t)beginBackSlotWrite()];
-        fill (slot);
+        const auto index = beginBackSlotWrite();
+        fill (slots[(size_t)index]);
+        padTable (index);
         publishBackSlot();
     }
 
@@ -76,11 +77,18 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     const LUTSlot& getSlot (int index) const noexcept { return slots[(size_t)index]; }
 
+    // Slot `index`'s table with the entries for indices -1, 16384 and 16385 added by its extrapolation
+    // mode: entry j at [j + 1]. The audio thread's lookups read these, so that inputs up to |x| = 1
+    // (all of a clipped signal) need no clamping.
+    using PaddedTable = std::array<double, tableSize + 3>;
+
 private:
     int beginBackSlotWrite() noexcept;
     void publishBackSlot() noexcept;
+    void padTable (int index) noexcept; // by the slot's owner, after every change of its table
 
     std::array<LUTSlot, 3> slots;
+    std::array<PaddedTable, 3> paddedTables;
 
     // Bits 0-1 active index, 2-3 previous index, 4-5 back index, bit 6 "back slot ready".
     std::atomic<uint32_t> state;

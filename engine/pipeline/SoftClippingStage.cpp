@@ -25,7 +25,9 @@ void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
         return;
 
     const auto numFrames = buffer.getNumSamples();
-    const auto limit = threshold; // a local: the sample stores below cannot change it
+    // Locals: the sample stores below cannot change them.
+    const auto limit = threshold;
+    const auto end = kneeEnd;
 
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
@@ -41,9 +43,18 @@ void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
         if (above == 0.0)
             continue;
 
+        // Beyond the knee (most of a loudly driven signal) the sign, in line; the knee and NaN
+        // through clipSample.
         for (int f = 0; f < numFrames; ++f)
-            if (!(std::abs (samples[f]) <= limit))
-                samples[f] = clipSample (samples[f]);
+        {
+            const auto x = samples[f];
+            const auto magnitude = std::abs (x);
+
+            if (magnitude <= limit)
+                continue;
+
+            samples[f] = magnitude >= end ? (x >= 0.0 ? 1.0 : -1.0) : clipSample (x);
+        }
     }
 }
 } // namespace dsp_core::audio_pipeline

@@ -355,43 +355,49 @@ TEST_P (LUTTripleBufferBlock, GivesTheLookupsValuesBitForBit)
                 << "channel " << c << ", frame " << f << ", x " << input.getSample (c, f);
 }
 
+// The incoming table's extrapolation mode decides for both tables, also when the outgoing one has
+// the other mode.
 TEST_P (LUTTripleBufferBlock, CrossfadesWithTheCrossfadedLookupsValuesBitForBit)
 {
-    LUTTripleBuffer buffer;
-    buffer.prepare (20000.0); // 1000-frame fades
-    const auto length = buffer.getCrossfadeSamples();
-    buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), 2.0); });
-    juce::AudioBuffer<double> silence (2, length);
-    silence.clear();
-    buffer.processBlock (silence);
-
-    buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), -4.0); });
-    const auto input = mixedInput (2, 1500);
-    juce::AudioBuffer<double> output (2, 1500);
-
-    // Blocks of 370 frames: the fade ends inside the third.
-    for (int start = 0; start < 1500; start += 370)
+    for (int fromMode : {0, 1})
     {
-        const auto frames = std::min (370, 1500 - start);
-        juce::AudioBuffer<double> block (2, frames);
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, start, frames);
-        buffer.processBlock (block);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, start, block, c, 0, frames);
-    }
+        LUTTripleBuffer buffer;
+        buffer.prepare (20000.0); // 1000-frame fades
+        const auto length = buffer.getCrossfadeSamples();
+        buffer.writeBackSlot ([&] (Slot& slot) { fillCurve (slot, fromMode, 2.0); });
+        juce::AudioBuffer<double> silence (2, length);
+        silence.clear();
+        buffer.processBlock (silence);
 
-    const auto& from = buffer.getSlot (buffer.getPreviousIndex());
-    const auto& to = buffer.getSlot (buffer.getActiveIndex());
-    for (int c = 0; c < 2; ++c)
-        for (int f = 0; f < 1500; ++f)
+        buffer.writeBackSlot ([] (Slot& slot) { fillCurve (slot, GetParam(), -4.0); });
+        const auto input = mixedInput (2, 1500);
+        juce::AudioBuffer<double> output (2, 1500);
+
+        // Blocks of 370 frames: the fade ends inside the third.
+        for (int start = 0; start < 1500; start += 370)
         {
-            const auto x = input.getSample (c, f);
-            const auto w = smoothstep (std::clamp ((double)f / length, 0.0, 1.0));
-            const auto expected = f < length ? LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w)
-                                             : LUTTripleBuffer::lookup (to, x);
-            ASSERT_EQ (output.getSample (c, f), expected) << "channel " << c << ", frame " << f << ", x " << x;
+            const auto frames = std::min (370, 1500 - start);
+            juce::AudioBuffer<double> block (2, frames);
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, input, c, start, frames);
+            buffer.processBlock (block);
+            for (int c = 0; c < 2; ++c)
+                output.copyFrom (c, start, block, c, 0, frames);
         }
+
+        const auto& from = buffer.getSlot (buffer.getPreviousIndex());
+        const auto& to = buffer.getSlot (buffer.getActiveIndex());
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < 1500; ++f)
+            {
+                const auto x = input.getSample (c, f);
+                const auto w = smoothstep (std::clamp ((double)f / length, 0.0, 1.0));
+                const auto expected = f < length ? LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w)
+                                                 : LUTTripleBuffer::lookup (to, x);
+                ASSERT_EQ (output.getSample (c, f), expected)
+                    << "from mode " << fromMode << ", channel " << c << ", frame " << f << ", x " << x;
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (ClampAndLinear, LUTTripleBufferBlock, ::testing::Values (0, 1));
