@@ -131,6 +131,10 @@ void LUTRendererThread::renderAndPublish (const RenderRequest& request, const Af
 {
     const std::scoped_lock lock (renderLock);
 
+    if (request.version < lastPublishedVersion)
+        return;
+    lastPublishedVersion = request.version;
+
     double scalar = 1.0;
     tripleBuffer.writeBackSlot ([&] (LUTTripleBuffer::LUTSlot& slot)
                                 { scalar = renderRequest (*privateFunction, request, slot); });

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -57,7 +58,8 @@ public:
 
     // Renders `request` into the triple buffer's back slot and marks it ready. Used by this thread
     // and by the synchronous render on the message thread; one lock keeps them from sharing the
-    // private function or the back slot.
+    // private function or the back slot. A request older than the last one published is dropped,
+    // so a queued render that loses the race with a synchronous one never replaces the newer table.
     void renderAndPublish (const RenderRequest& request, const AfterRenderFunction& afterRender = {});
 
     // Loads `request` into `work` and fills `target`; returns the scalar used.
@@ -78,6 +80,7 @@ private:
 
     std::mutex renderLock; // guards privateFunction; taken before the triple buffer's writer lock
     std::unique_ptr<LayeredTransferFunction> privateFunction;
+    int64_t lastPublishedVersion = std::numeric_limits<int64_t>::min(); // guarded by renderLock
     LUTTripleBuffer& tripleBuffer;
 };
 } // namespace dsp_core

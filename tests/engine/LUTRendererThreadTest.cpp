@@ -168,6 +168,27 @@ TEST (LUTRendererThread, QueueHoldsThreeRequestsAndOnlyTheNewestIsRendered)
     }
 }
 
+TEST (LUTRendererThread, AQueuedRenderOlderThanTheLastPublishedOneIsDropped)
+{
+    auto buffer = std::make_unique<LUTTripleBuffer>();
+    LUTRendererThread thread (*buffer);
+
+    // The start-up request is still queued when a restore renders the newer state synchronously.
+    ASSERT_TRUE (thread.pushRequest (*harmonicRequest ({{1, 1.0}}, 0)));
+    thread.renderAndPublish (*harmonicRequest ({{1, 0.25}}, 5));
+
+    thread.processPendingRequests();
+    ASSERT_TRUE (buffer->isLutReady());
+    EXPECT_EQ (buffer->getSlot (buffer->getBackIndex()).version, 5);
+    EXPECT_NEAR (buffer->getSlot (buffer->getBackIndex()).table.back(), 0.25, 1e-9);
+
+    // Equal or newer versions are still rendered.
+    ASSERT_TRUE (thread.pushRequest (*harmonicRequest ({{1, 0.5}}, 5)));
+    thread.processPendingRequests();
+    ASSERT_TRUE (buffer->isLutReady());
+    EXPECT_NEAR (buffer->getSlot (buffer->getBackIndex()).table.back(), 0.5, 1e-9);
+}
+
 TEST (LUTRendererThread, RunningThreadRendersAQueuedRequestAndStopsWhenAsked)
 {
     auto buffer = std::make_unique<LUTTripleBuffer>();
