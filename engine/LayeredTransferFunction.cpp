@@ -478,4 +478,16 @@ void LayeredTransferFunction::fromValueTree (const juce::ValueTree& tree)
     // The render mode is left alone: the caller derives it from its own state.
     bumpVersion();
 }
+void mirrorBaseLayerOddSymmetric (LayeredTransferFunction& function)
+{
+    const int size = function.getTableSize();
+    const int half = size / 2;
+    const auto& table = function.getBaseLayer();
+
+    for (int j = 0; j < half; ++j)
+        function.setBaseLayerValue (size - 1 - j, -table[(size_t)j]);
+
+    if (size % 2 != 0)
+        function.setBaseLayerValue (half, 0.0);
+}
 } // namespace dsp_core

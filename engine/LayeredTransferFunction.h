@@ -122,4 +122,9 @@ private:
     bool batchUpdateActive = false;
     ExtrapolationMode extrapolationMode = ExtrapolationMode::Clamp;
 };
+
+// Makes the base table exactly odd about its centre: the right half becomes the negated mirror image
+// of the left. An even table's middle pair ends as exact negatives of each other; an odd table's centre
+// entry, its own mirror image, becomes 0. Goes through the setters, one version step per value.
+void mirrorBaseLayerOddSymmetric (LayeredTransferFunction& function);
 } // namespace dsp_core

@@ -162,16 +162,7 @@ UnifiedExpressionResult UnifiedExpressionHandler::apply (const juce::String& tex
     function.bakeComposite();
 
     if (isOddSymmetry && isOddSymmetry())
-    {
-        // Every pair mirrors about the centre, the middle pair of an even table included; an odd
-        // table's centre entry is its own mirror and so becomes 0.
-        const auto& table = function.getBaseLayer();
-        const int half = tableSize / 2;
-        for (int j = 0; j < half; ++j)
-            function.setBaseLayerValue (tableSize - 1 - j, -table[static_cast<std::size_t> (j)]);
-        if (tableSize % 2 != 0)
-            function.setBaseLayerValue (half, 0.0);
-    }
+        dsp_core::mirrorBaseLayerOddSymmetric (function);
 
     return {true, {}};
 }

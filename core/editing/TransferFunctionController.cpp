@@ -386,18 +386,8 @@ void TransferFunctionController::enforceOddSymmetry()
 
 void TransferFunctionController::applyOddSymmetryToBaseTable()
 {
-    // The right half becomes the negated mirror image of the left. An even table keeps its middle
-    // pair as exact negatives of each other (the unified expression does the same); only an odd
-    // table's centre entry, its own mirror image, becomes 0.
-    const int size = transferFunction.getTableSize();
-    const int half = size / 2;
-    const auto& table = transferFunction.getBaseLayer();
-
-    for (int j = 0; j < half; ++j)
-        transferFunction.setBaseLayerValue (size - 1 - j, -table[(std::size_t)j]);
-
-    if (size % 2 != 0)
-        transferFunction.setBaseLayerValue (half, 0.0);
+    // Same mirroring as the unified expression's, middle pair of an even table included.
+    dsp_core::mirrorBaseLayerOddSymmetric (transferFunction);
 }
 
 void TransferFunctionController::setOddSymmetryEnabled (bool enabled)
