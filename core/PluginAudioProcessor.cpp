@@ -880,6 +880,28 @@ void PluginAudioProcessor::notifyTransferFunctionRestored()
 }
 
 //======================================================================================================
+namespace
+{
+std::atomic<PluginAudioProcessor::EditorFactory> registeredEditorFactory{nullptr};
+}
+
+void PluginAudioProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    registeredEditorFactory.store (factory);
+}
+
+juce::AudioProcessorEditor* PluginAudioProcessor::createEditor()
+{
+    const auto factory = registeredEditorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
+}
+
+bool PluginAudioProcessor::hasEditor() const
+{
+    return registeredEditorFactory.load() != nullptr;
+}
+
+//======================================================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new PluginAudioProcessor();

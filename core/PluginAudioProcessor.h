@@ -72,9 +72,12 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 
-    // The editor window is built by a later part of the plug-in; until then the host gets none.
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    // The editor lives in a layer above this one, so the plug-in registers how to build it at start-up
+    // (before the host can ask for a view). Without a registered factory the host gets no editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (PluginAudioProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
