@@ -1,5 +1,6 @@
 #include "GallerySheet.h"
-#include "WidgetTestSupport.h"
+#include "Screenshots.h"
+#include "toolkit/WidgetTestSupport.h"
 #include "toolkit/buttons/IconButton.h"
 #include "toolkit/lookandfeel/CustomScrollBarLookAndFeel.h"
 #include "toolkit/panels/EditorPanel.h"
@@ -13,18 +14,16 @@
 #include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/theme/Typography.h"
 
-#include "ToolkitTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "toolkit/ToolkitTestSupport.h"
 
 #include <cmath>
 
-// Renders the sliders, knobs, read-outs, panels and the themed curve view into gallery/*.png beside
-// the test executable, for a person to check the look. Nothing is asserted beyond the files being
-// written.
+// Contact sheets of the sliders, knobs, read-outs, panels and the themed curve view, for a person to
+// check the look.
 namespace
 {
 using namespace widget_test;
+using screenshots::GallerySheet;
 using namespace ui_core::theme;
 
 // Two chain links.
@@ -125,10 +124,9 @@ juce::Image scrollBarPicture (bool over, bool down)
     return image;
 }
 
-TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
+GF_SCREENSHOT ("controls")
 {
     const auto background = palette()[0];
-    std::vector<juce::File> written;
     toolkit_test::MixerParameters parameters (-3.5f);
 
     {
@@ -154,7 +152,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
                 slider->setEnabled (false);
             sheet.add (c.caption, *slider);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -192,7 +190,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
             }
             sheet.add (c.caption, *knob);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -212,7 +210,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
         auto narrow = makeDisplay();
         narrow->setSize (90, 40);
         sheet.add ("narrow", *narrow);
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -225,7 +223,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
         line.textProvider = [] { return juce::String ("X: 0.25  Y: -0.50"); };
         line.refresh();
         sheet.add ("status text", line);
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -233,7 +231,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
         sheet.add ("rest", scrollBarPicture (false, false));
         sheet.add ("hover", scrollBarPicture (true, false));
         sheet.add ("dragging", scrollBarPicture (true, true));
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -307,7 +305,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
             sheet.add (linked ? "pop-up, linked" : "pop-up, unlinked", popup);
             popup.setLinkButton (nullptr);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -333,9 +331,7 @@ TEST (ControlsGallery, RendersSlidersKnobsReadOutsPanelsAndTheCurveView)
         view.setAnchors (anchors);
         view.setAnchorHovered (2, true);
         sheet.add ("visualizerStyle", view);
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
-
-    expectAllWritten (written);
 }
 } // namespace

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
-namespace widget_test
+namespace screenshots
 {
 // A contact sheet of widget pictures for a person to look at: each cell is a captioned snapshot on
-// the editor's background colour. Saved as PNG beside the test executable, in gallery/.
+// the editor's background colour, saved as a PNG.
 class GallerySheet
 {
 public:
@@ -24,8 +23,8 @@ public:
 
     void add (const juce::String& caption, const juce::Image& picture) { cells.push_back ({caption, picture}); }
 
-    // Returns the written file.
-    juce::File save() const
+    // Writes <folder>/<name>.png and returns the file.
+    juce::File save (const juce::File& folder) const
     {
         constexpr int margin = 16, captionHeight = 18;
         int width = margin, height = 0;
@@ -51,8 +50,6 @@ public:
             x += juce::jmax (cell.picture.getWidth(), 90) + margin;
         }
 
-        const auto folder =
-            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("gallery");
         folder.createDirectory();
         const auto file = folder.getChildFile (name + ".png");
         file.deleteFile();
@@ -73,13 +70,4 @@ private:
     std::vector<Cell> cells;
 };
 
-// Each saved sheet is a file with something in it.
-inline void expectAllWritten (const std::vector<juce::File>& sheets)
-{
-    for (const auto& file : sheets)
-    {
-        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
-        EXPECT_GT (file.getSize(), 0);
-    }
-}
-} // namespace widget_test
+} // namespace screenshots

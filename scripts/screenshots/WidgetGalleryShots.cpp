@@ -1,5 +1,6 @@
 #include "GallerySheet.h"
-#include "WidgetTestSupport.h"
+#include "Screenshots.h"
+#include "toolkit/WidgetTestSupport.h"
 #include "toolkit/buttons/IconButton.h"
 #include "toolkit/buttons/InlineToggleButton.h"
 #include "toolkit/buttons/MultiLayerLogoButton.h"
@@ -13,13 +14,11 @@
 #include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/theme/Typography.h"
 
-#include <gtest/gtest.h>
-
-// Renders every widget in each of its states into gallery/*.png beside the test executable, for a
-// person to check the look. Nothing is asserted beyond the files being written.
+// Contact sheets of every widget in each of its states, for a person to check the look.
 namespace
 {
 using namespace widget_test;
+using screenshots::GallerySheet;
 using namespace ui_core::theme;
 
 // Six layers of a small logo in 6.35-unit drawings.
@@ -121,10 +120,9 @@ ui_core::InlineComboBox::Style comboStyle()
     return s;
 }
 
-TEST (WidgetGallery, RendersEveryWidgetInEachState)
+GF_SCREENSHOT ("widgets")
 {
     const auto background = palette()[0];
-    std::vector<juce::File> written;
 
     {
         GallerySheet sheet ("IconButton", background);
@@ -145,7 +143,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             showLook (button, look);
             sheet.add (look.name, button);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -173,7 +171,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             logo.setState (state);
             sheet.add (state == juce::Button::buttonNormal ? "rest" : "hover", logo);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -195,7 +193,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             showLook (button, look);
             sheet.add (look.name, button);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -211,7 +209,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
                     button.mouseEnter (mouseEventFor (button));
                 sheet.add (juce::String (on ? "on" : "off") + (hovered ? " hover" : ""), button);
             }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -249,7 +247,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
             display.showHarmonic (index);
             sheet.add ("harmonic " + juce::String (index), display);
         }
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -282,7 +280,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
         readOnly.setSize (220, 28);
         readOnly.setText ("tanh(2 * x)");
         sheet.add ("read only", readOnly);
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
 
     {
@@ -326,9 +324,7 @@ TEST (WidgetGallery, RendersEveryWidgetInEachState)
         }
         open.reset();
         test_support::pumpMessages (50);
-        written.push_back (sheet.save());
+        sheet.save (out);
     }
-
-    expectAllWritten (written);
 }
 } // namespace

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "../WidgetTestSupport.h"
+#include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 // Pictures of the curve view and mouse events without a real pointer.
 namespace visualizer_test
@@ -64,5 +67,56 @@ inline int countLinesCrossed (const juce::Image& image, int fixed, bool alongCol
         inRun = isLine;
     }
     return runs;
+}
+// The curve view in the theme's colours, roughly as the editor shows it.
+inline ui_core::WaveformVisualizer::Style themedStyle()
+{
+    const auto& tokens = ui_core::theme::visualizerTokens();
+    const auto& palette = ui_core::theme::palette();
+    const auto margin = (float)ui_core::theme::metrics()[6];
+
+    ui_core::WaveformVisualizer::Style style;
+    style.background = palette[5];
+    style.curve = tokens.curve;
+    style.curveThickness = tokens.curveThickness;
+    style.glowEnabled = true;
+    style.levelEdge = palette[9];
+    style.levelInner = juce::Colours::white;
+    style.grid = tokens.grid;
+    style.gridThickness = tokens.gridThickness;
+    style.cursorLine = tokens.cursorLine;
+    style.showCursorLines = true;
+    style.marginLeft = style.marginRight = style.marginTop = style.marginBottom = margin;
+    style.showSnapGrid = true;
+    style.snapLine = tokens.snapLine;
+    style.snapLineAlpha = tokens.snapLineAlpha;
+    style.snapCentre = tokens.snapCentre;
+    style.snapEdge = tokens.snapEdge;
+    style.anchor.radius = tokens.anchorRadius;
+    style.anchor.borderThickness = tokens.anchorBorderThickness;
+    style.anchor.glow = palette[41];
+    style.anchor.glowAlpha = 0.5f;
+    style.cornerRadius = 6.0f;
+    return style;
+}
+
+inline std::vector<juce::Point<double>> tanhCurve (double drive)
+{
+    std::vector<juce::Point<double>> curve;
+    for (int i = 0; i < 1024; ++i)
+    {
+        const auto x = -1.0 + 2.0 * i / 1023.0;
+        curve.emplace_back (x, std::tanh (drive * x));
+    }
+    return curve;
+}
+
+inline std::vector<ui_core::SplineAnchorDisplay> tanhAnchors (double drive)
+{
+    std::vector<ui_core::SplineAnchorDisplay> anchors;
+    int id = 0;
+    for (const auto x : {-1.0, -0.5, -0.2, 0.0, 0.2, 0.5, 1.0})
+        anchors.push_back ({id++, {(x + 1) / 2, (std::tanh (drive * x) + 1) / 2}, std::abs (x) == 1.0});
+    return anchors;
 }
 } // namespace visualizer_test
