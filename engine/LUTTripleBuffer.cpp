@@ -1,5 +1,7 @@
 #include "engine/LUTTripleBuffer.h"
 
+#include "engine/pipeline/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -215,6 +217,12 @@ void LUTTripleBuffer::padTable (int index) noexcept
     padded[(size_t)tableSize + 2] = entryFor (table, tableSize + 1, linear);
 }
 
+void LUTTripleBuffer::notePlayable (int index) noexcept
+{
+    const auto& table = slots[(size_t)index].table;
+    isPlayable[(size_t)index] = audio_pipeline::areAllSamplesSafe (table.data(), (int)table.size());
+}
+
 void LUTTripleBuffer::prepare (double newSampleRate)
 {
     if (!(newSampleRate > 0.0))
@@ -301,7 +309,9 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 {
     auto s = state.load (std::memory_order_acquire);
 
-    if (readyOf (s) && !crossfading.load (std::memory_order_relaxed))
+    // A table that cannot be played waits for no fade: a ready one replaces it at once, also in the
+    // middle of the fade towards it.
+    if (readyOf (s) && (!crossfading.load (std::memory_order_relaxed) || !isPlayable[(size_t)activeOf (s)]))
     {
         // Only this thread rotates the indices; a writer may only clear "ready" meanwhile, which
         // makes the exchange fail and the swap wait for its table.
@@ -314,10 +324,11 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 
             if (state.compare_exchange_weak (s, rotated, std::memory_order_acq_rel, std::memory_order_acquire))
             {
-                fadeFrom = &slots[(size_t)a];
-                fadeTo = &slots[(size_t)b];
+                const auto fades = isPlayable[(size_t)a];
+                fadeFrom = fades ? &slots[(size_t)a] : nullptr;
+                fadeTo = fades ? &slots[(size_t)b] : nullptr;
                 crossfadePosition.store (0, std::memory_order_relaxed);
-                crossfading.exchange (true, std::memory_order_acq_rel);
+                crossfading.exchange (fades, std::memory_order_acq_rel);
                 s = rotated;
                 break;
             }

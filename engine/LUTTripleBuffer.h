@@ -63,6 +63,7 @@ public:
         const auto index = beginBackSlotWrite();
         fill (slots[(size_t)index]);
         padTable (index);
+        notePlayable (index);
         publishBackSlot();
     }
 
@@ -85,10 +86,15 @@ public:
 private:
     int beginBackSlotWrite() noexcept;
     void publishBackSlot() noexcept;
-    void padTable (int index) noexcept; // by the slot's owner, after every change of its table
+    void padTable (int index) noexcept;     // by the slot's owner, after every change of its table
+    void notePlayable (int index) noexcept; // likewise
 
     std::array<LUTSlot, 3> slots;
     std::array<PaddedTable, 3> paddedTables;
+    // Per slot: every entry lies in the safe sample range (SampleGuard.h). A table that is not, a
+    // curve of 1e300 say, is never faded from, and a new table replaces it at once: a fade would
+    // only stretch the overflow it causes.
+    std::array<bool, 3> isPlayable{true, true, true};
 
     // Bits 0-1 active index, 2-3 previous index, 4-5 back index, bit 6 "back slot ready".
     std::atomic<uint32_t> state;

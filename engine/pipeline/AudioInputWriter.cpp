@@ -1,6 +1,7 @@
 #include "engine/pipeline/AudioInputWriter.h"
 
 #include "engine/pipeline/AudioRingBuffer.h"
+#include "engine/pipeline/SampleGuard.h"
 
 namespace dsp_core::audio_pipeline
 {
@@ -8,6 +9,9 @@ AudioInputWriter::AudioInputWriter (AudioRingBuffer* buffer) noexcept : ringBuff
 
 void AudioInputWriter::process (juce::AudioBuffer<double>& buffer)
 {
+    // Safe samples pass unchanged; the meter never reads NaN.
+    silenceUnsafeSamples (buffer);
+
     if (ringBuffer != nullptr)
         ringBuffer->write (buffer);
 }

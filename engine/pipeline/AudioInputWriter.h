@@ -6,7 +6,8 @@ namespace dsp_core::audio_pipeline
 {
 class AudioRingBuffer;
 
-// Copies the block into the level meter's ring buffer; the audio is not changed.
+// Copies the block into the level meter's ring buffer; the audio is not changed, apart from samples
+// beyond the safe range (SampleGuard.h), which become 0.
 class AudioInputWriter : public AudioProcessingStage
 {
 public:

@@ -1,5 +1,7 @@
 #include "engine/pipeline/DCBlockingFilter.h"
 
+#include "engine/pipeline/SampleGuard.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -13,6 +15,7 @@ void DCBlockingFilter::prepare (double newSampleRate, int)
         sampleRate = newSampleRate;
 
     updateCoefficients();
+    reset();
 }
 
 void DCBlockingFilter::updateCoefficients() noexcept
@@ -35,6 +38,7 @@ void DCBlockingFilter::processChannelPair (double* left, double* right, int numF
 {
     const auto cb0 = b0, cb1 = b1, ca1 = a1;
     auto sl = leftState, sr = rightState;
+    double unsafeLeft = 0.0, unsafeRight = 0.0;
 
     for (int f = 0; f < numFrames; ++f)
     {
@@ -46,16 +50,24 @@ void DCBlockingFilter::processChannelPair (double* left, double* right, int numF
         sr = (cb1 * xr) - (ca1 * yr);
         left[f] = yl;
         right[f] = yr;
+        unsafeLeft = std::abs (yl) <= maxSampleMagnitude ? unsafeLeft : 1.0;
+        unsafeRight = std::abs (yr) <= maxSampleMagnitude ? unsafeRight : 1.0;
     }
 
     leftState = sl;
     rightState = sr;
+
+    if (unsafeLeft != 0.0)
+        recoverChannel (left, numFrames, leftState);
+    if (unsafeRight != 0.0)
+        recoverChannel (right, numFrames, rightState);
 }
 
 void DCBlockingFilter::processChannel (double* samples, int numFrames, double& channelState) const noexcept
 {
     const auto cb0 = b0, cb1 = b1, ca1 = a1;
     auto s = channelState;
+    double unsafe = 0.0;
 
     for (int f = 0; f < numFrames; ++f)
     {
@@ -63,15 +75,30 @@ void DCBlockingFilter::processChannel (double* samples, int numFrames, double& c
         const auto y = (cb0 * x) + s;
         s = (cb1 * x) - (ca1 * y);
         samples[f] = y;
+        unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
     }
 
     channelState = s;
+
+    if (unsafe != 0.0)
+        recoverChannel (samples, numFrames, channelState);
+}
+
+// An overflowed output means the state went (or may have gone) the same way: it would keep the
+// channel NaN, or ring out from 1e300 for minutes. Silence the bad samples and start afresh.
+void DCBlockingFilter::recoverChannel (double* samples, int numFrames, double& channelState) noexcept
+{
+    silenceUnsafeSamples (samples, numFrames);
+    channelState = 0.0;
 }
 
 void DCBlockingFilter::process (juce::AudioBuffer<double>& buffer)
 {
     if (!isEnabled())
+    {
+        silenceUnsafeSamples (buffer);
         return;
+    }
 
     const auto numChannels = std::min (buffer.getNumChannels(), numFilters);
     const auto numFrames = buffer.getNumSamples();
@@ -99,6 +126,10 @@ void DCBlockingFilter::process (juce::AudioBuffer<double>& buffer)
 
     if (c < numChannels)
         processChannel (channels[c], numFrames, state[(size_t)c]);
+
+    // Channels without a filter pass, but never unsafe.
+    for (c = numChannels; c < buffer.getNumChannels(); ++c)
+        silenceUnsafeSamples (channels[c], numFrames);
 }
 
 void DCBlockingFilter::reset()

@@ -12,7 +12,8 @@ namespace dsp_core::audio_pipeline
 // First-order high-pass at 5 Hz, one filter per channel: the transposed direct form II recurrence of
 // juce::dsp::IIR::Filter with the coefficients of makeFirstOrderHighPass, computed here in the same
 // order of operations, so the output is the same to the bit. The filters keep their state while
-// disabled and resume from it. Everything is made in prepare; process never allocates.
+// disabled and resume from it. Everything is made in prepare; process never allocates. An output
+// sample beyond the safe range (SampleGuard.h) becomes 0 and resets its channel's state.
 class DCBlockingFilter : public AudioProcessingStage
 {
 public:
@@ -20,7 +21,8 @@ public:
 
     DCBlockingFilter() = default;
 
-    void prepare (double sampleRate, int maxBlockSize) override; // a rate of 0 or less is ignored
+    // Clears every channel's state; a rate of 0 or less keeps the previous rate.
+    void prepare (double sampleRate, int maxBlockSize) override;
     void process (juce::AudioBuffer<double>& buffer) override;
     void reset() override;
     juce::String getName() const override { return "DCBlockingFilter"; }
@@ -39,6 +41,7 @@ private:
     void processChannel (double* samples, int numFrames, double& channelState) const noexcept;
     void processChannelPair (double* left, double* right, int numFrames, double& leftState,
                              double& rightState) const noexcept;
+    static void recoverChannel (double* samples, int numFrames, double& channelState) noexcept;
 
     std::atomic<bool> enabled{true};
     double cutoffHz = 5.0;

@@ -1,5 +1,7 @@
 #include "engine/pipeline/DryWetMixStage.h"
 
+#include "engine/pipeline/SampleGuard.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,9 +30,10 @@ void DryWetMixStage::process (juce::AudioBuffer<double>& buffer)
     const auto capacity = dryBuffer.getNumSamples();
     const auto numFrames = buffer.getNumSamples();
 
-    if (capacity <= 0)
+    if (capacity <= 0) // not prepared: nothing to mix with
     {
         inner->process (buffer);
+        silenceUnsafeSamples (buffer);
         return;
     }
 
@@ -61,33 +64,48 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
     auto* const* wet = buffer.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    // Per frame only while the mix ramps; after that one value serves the rest of the block.
+    // Per frame only while the mix ramps; after that one value serves the rest of the block. Both
+    // loops note whether a result left the safe range (a double flag keeps them vectorisable).
+    double unsafe = 0.0;
     int frame = 0;
     for (; frame < numFrames && mix.isSmoothing(); ++frame)
     {
         const auto m = mix.getNextValue();
         for (int c = 0; c < numChannels; ++c)
-            wet[c][frame] = (1.0 - m) * dry[c][frame] + m * wet[c][frame];
+        {
+            const auto y = (1.0 - m) * dry[c][frame] + m * wet[c][frame];
+            wet[c][frame] = y;
+            unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+        }
     }
 
-    if (frame == numFrames)
-        return;
-
-    const auto m = mix.getNextValue();
-    const auto dryShare = 1.0 - m;
-    for (int c = 0; c < numChannels; ++c)
+    if (frame < numFrames)
     {
-        auto* out = wet[c];
-        const auto* in = dry[c];
-        for (int f = frame; f < numFrames; ++f)
-            out[f] = dryShare * in[f] + m * out[f];
+        const auto m = mix.getNextValue();
+        const auto dryShare = 1.0 - m;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* out = wet[c];
+            const auto* in = dry[c];
+            for (int f = frame; f < numFrames; ++f)
+            {
+                const auto y = dryShare * in[f] + m * out[f];
+                out[f] = y;
+                unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+            }
+        }
     }
+
+    // Channels beyond the dry buffer's hold the inner stage's output as it is.
+    if (unsafe != 0.0 || buffer.getNumChannels() > numChannels)
+        silenceUnsafeSamples (buffer);
 }
 
 void DryWetMixStage::reset()
 {
     inner->reset();
     dryBuffer.clear();
+    mix.setCurrentAndTargetValue (mix.getTargetValue());
 }
 
 juce::String DryWetMixStage::getName() const

@@ -9,7 +9,8 @@
 namespace dsp_core::audio_pipeline
 {
 // Runs the inner stage on the block and mixes the result with a copy of the input:
-// out = (1 - m) dry + m wet, m ramping linearly over 10 ms to each new target.
+// out = (1 - m) dry + m wet, m ramping linearly over 10 ms to each new target. A result beyond the
+// safe range (SampleGuard.h) becomes 0.
 class DryWetMixStage : public AudioProcessingStage
 {
 public:
@@ -22,7 +23,7 @@ public:
     // on the audio thread allocates nothing) and restarts the mix at its current target.
     void prepare (double sampleRate, int maxBlockSize) override;
     void process (juce::AudioBuffer<double>& buffer) override;
-    void reset() override; // inner stage and dry buffer; the mix keeps its value
+    void reset() override; // inner stage and dry buffer; the mix jumps to its target
     juce::String getName() const override;
     int getLatencySamples() const override { return inner->getLatencySamples(); }
 

@@ -7,7 +7,8 @@
 namespace dsp_core::audio_pipeline
 {
 // Linear gain with a 10 ms linear ramp to each new target, one smoothed value per sample frame
-// shared by all channels. Passes audio unchanged until first prepared.
+// shared by all channels. Passes audio unchanged until first prepared. A product beyond the safe
+// range (SampleGuard.h) becomes 0.
 class GainStage : public AudioProcessingStage
 {
 public:
@@ -20,7 +21,7 @@ public:
     void reset() override; // the gain jumps to its target
     juce::String getName() const override { return "Gain"; }
 
-    // Audio thread, every block: the new target (linear factor).
+    // Audio thread, every block: the new target (linear factor); one that is not finite counts as 0.
     void setGainLinear (double newGain) noexcept;
 
     double getTargetGain() const noexcept { return gain.getTargetValue(); }

@@ -1,5 +1,7 @@
 #include "engine/pipeline/OversamplingWrapper.h"
 
+#include "engine/pipeline/SampleGuard.h"
+
 #include <algorithm>
 
 namespace dsp_core::audio_pipeline
@@ -57,6 +59,10 @@ void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)
         prepareInnerForFactor (factorIndex);
     }
 
+    // Input beyond the safe range would reach the oversampling filters and the dry copy; the host's
+    // NaN or 1e300 plays as silence.
+    silenceUnsafeSamples (buffer);
+
     const auto numFrames = buffer.getNumSamples();
 
     if (numFrames <= maxBlockSize)
@@ -96,6 +102,11 @@ void OversamplingWrapper::processSlice (juce::AudioBuffer<double>& buffer)
     inner->process (upsampledBuffer);
 
     oversampler.processSamplesDown (block);
+
+    // The inner chain hands back safe samples, so only the oversampler's own filter state can have
+    // gone wrong here: it starts afresh.
+    if (silenceUnsafeSamples (buffer))
+        oversampler.reset();
 }
 
 void OversamplingWrapper::reset()

@@ -6,6 +6,9 @@ namespace dsp_core::audio_pipeline
 {
 double SoftClippingStage::clipSample (double x) const noexcept
 {
+    if (std::isnan (x))
+        return 0.0;
+
     const auto sign = x >= 0.0 ? 1.0 : -1.0;
     const auto magnitude = std::abs (x);
 
@@ -43,8 +46,8 @@ void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
         if (above == 0.0)
             continue;
 
-        // Beyond the knee (most of a loudly driven signal) the sign, in line; the knee and NaN
-        // through clipSample.
+        // Beyond the knee (most of a loudly driven signal) the sign, in line; the knee and NaN (which
+        // becomes 0) through clipSample.
         for (int f = 0; f < numFrames; ++f)
         {
             const auto x = samples[f];

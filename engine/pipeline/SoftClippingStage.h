@@ -7,7 +7,7 @@
 namespace dsp_core::audio_pipeline
 {
 // Identity up to |x| = 0.95, then a quarter sine that meets it with slope 1 and reaches 1.0 with
-// slope 0 at |x| = 0.95 + pi / 40; 1.0 beyond.
+// slope 0 at |x| = 0.95 + pi / 40; 1.0 beyond (infinity included). NaN becomes 0.
 class SoftClippingStage : public AudioProcessingStage
 {
 public:

@@ -1,6 +1,7 @@
 #include "engine/pipeline/WaveshapingStage.h"
 
 #include "engine/LUTRenderer.h"
+#include "engine/pipeline/SampleGuard.h"
 
 namespace dsp_core::audio_pipeline
 {
@@ -10,5 +11,9 @@ void WaveshapingStage::process (juce::AudioBuffer<double>& buffer)
 {
     if (rendererHolder != nullptr && *rendererHolder != nullptr)
         (*rendererHolder)->getTripleBuffer().processBlock (buffer);
+
+    // A table may hold values of any size (a curve of 1e300 is kept as the user made it), and the
+    // interpolation between such values overflows: those samples play as silence.
+    silenceUnsafeSamples (buffer);
 }
 } // namespace dsp_core::audio_pipeline

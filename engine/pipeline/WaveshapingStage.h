@@ -11,7 +11,8 @@ class LUTRenderer;
 
 namespace dsp_core::audio_pipeline
 {
-// Maps every sample through the renderer's current lookup table (crossfading after a new one).
+// Maps every sample through the renderer's current lookup table (crossfading after a new one). A
+// result beyond the safe range (SampleGuard.h) becomes 0; the stage keeps no sample state.
 class WaveshapingStage : public AudioProcessingStage
 {
 public:

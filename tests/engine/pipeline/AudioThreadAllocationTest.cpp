@@ -48,6 +48,20 @@ public:
 };
 } // namespace
 
+// A sanitizer's allocator must own malloc: under one these replacements are left out, and
+// scripts/sanitize.sh skips this file's tests by name.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GF_REPLACES_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define GF_REPLACES_MALLOC 0
+#endif
+#endif
+#ifndef GF_REPLACES_MALLOC
+#define GF_REPLACES_MALLOC 1
+#endif
+
+#if GF_REPLACES_MALLOC
 // Every heap allocation of this test program passes here: operator new and JUCE's HeapBlock both
 // end in malloc, calloc or realloc.
 extern "C" void* malloc (std::size_t size)
@@ -67,6 +81,7 @@ extern "C" void* realloc (void* memory, std::size_t size)
     noteAllocation();
     return __libc_realloc (memory, size);
 }
+#endif
 
 namespace
 {
