@@ -1,0 +1,28 @@
+#include "editor/presets/ArtistNameDialogOverlay.h"
+
+ArtistNameDialogOverlay::ArtistNameDialogOverlay()
+{
+    addAndMakeVisible (dialog);
+    setInterceptsMouseClicks (true, true);
+}
+
+ArtistNameDialogOverlay::~ArtistNameDialogOverlay() = default;
+
+void ArtistNameDialogOverlay::mouseDown (const juce::MouseEvent&)
+{
+    if (dialog.onCancel)
+        dialog.onCancel();
+}
+
+void ArtistNameDialogOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0x80000000));
+}
+
+void ArtistNameDialogOverlay::resized()
+{
+    auto size = dialog.getBounds().withZeroOrigin();
+    if (size.isEmpty())
+        size = {340, 200};
+    dialog.setBounds (size.withCentre (getLocalBounds().getCentre()));
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "editor/presets/ArtistNameDialog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Dims the whole window and holds the artist-name form in its centre. A click on the dimmed area
+// cancels the form. Message thread only.
+class ArtistNameDialogOverlay : public juce::Component
+{
+public:
+    ArtistNameDialogOverlay();
+    ~ArtistNameDialogOverlay() override;
+
+    ArtistNameDialog& getDialog() noexcept { return dialog; }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    ArtistNameDialog dialog;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArtistNameDialogOverlay)
+};
