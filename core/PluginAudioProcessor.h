@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PostedCalls.h"
 #include "core/UndoContext.h"
 #include "core/editing/ContentStore.h"
 #include "engine/LUTRenderer.h"
@@ -18,6 +19,12 @@ namespace Service
 class PresetManager;
 }
 
+namespace plugin_core
+{
+class HostStateStore;
+class PresetBridge;
+} // namespace plugin_core
+
 namespace transfer_function_editor::Controllers
 {
 class TransferFunctionController;
@@ -34,13 +41,12 @@ class SoftClippingStage;
 
 // The plug-in's audio processor: one per plug-in instance, created by the VST3 wrapper. It declares the
 // buses and the three host parameters, runs the oversampled stage chain on the host's audio thread,
-// keeps the four global settings with their undo steps and writes and reads the plug-in state. It owns
-// the renderer with the live transfer function, the undo history, the editing controller and the
-// preset manager, and outlives every editor.
+// reports its latency and keeps the four global settings with their undo steps. It owns the renderer
+// with the live transfer function, the undo history, the editing controller and the preset manager,
+// and outlives every editor. The state blob is the HostStateStore's job, presets the PresetBridge's.
 //
 // Threads: processBlock runs on the host's audio thread and takes no lock; the host may call the state
-// save and restore on any thread; the transfer-function part of a restore always runs on the message
-// thread (posted there when the restore arrives elsewhere).
+// save and restore on any thread (see HostStateStore); everything else runs on the message thread.
 class PluginAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -48,6 +54,7 @@ public:
     // 3 Equation); a restored mode outside 0..3 becomes Harmonic.
     static constexpr int defaultEditingMode = 1;
     static constexpr int maxOversamplingIndex = 4;
+    static constexpr const char* programName = "Default";
 
     // The registry name of the processor's controller in the undo context.
     static constexpr const char* mainContextName = "main";
@@ -74,7 +81,7 @@ public:
 
     // The editor lives in a layer above this one, so the plug-in registers how to build it at start-up
     // (before the host can ask for a view). Without a registered factory the host gets no editor.
-    using EditorFactory = juce::AudioProcessorEditor* (*) (PluginAudioProcessor&);
+    using EditorFactory = juce::AudioProcessorEditor* (*)(PluginAudioProcessor&);
     static void setEditorFactory (EditorFactory factory) noexcept;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
@@ -82,7 +89,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by name; the VST3 validator refuses an unnamed one.
+    const juce::String getProgramName (int) override { return programName; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -137,7 +145,7 @@ public:
     bool isGainLinkEnabled() const noexcept { return gainLinkEnabled.load(); }
 
 private:
-    struct PostedCallTarget;
+    friend class plugin_core::HostStateStore; // restores the settings through applySettings
 
     void initializePipeline();
     void processDoubleBlock (juce::AudioBuffer<double>& buffer);
@@ -145,14 +153,8 @@ private:
     void updateLatencyAndOversampling();
     template <typename Sample> void delayByLatency (juce::AudioBuffer<Sample>& buffer) noexcept;
 
-    void restoreParameters (const juce::ValueTree& tree);
-    void restoreSettings (const juce::ValueTree& tree);
-    void restoreTransferFunctionPart (const juce::ValueTree& tree);
-    void applyPendingTransferFunctionState();
-    juce::ValueTree createTransferFunctionTreeForSave();
-
-    // Runs `call` on the message thread later, unless this processor is destroyed first.
-    void postToMessageThread (std::function<void (PluginAudioProcessor&)> call);
+    // Stores the four settings of a restored state, reports the latency and sends one change message.
+    void applySettings (int newOversamplingIndex, bool dcBlocking, bool softClipping, bool gainLink);
 
     // Stores a switch, sends a change message and records the step `stepName` whose perform and undo
     // store `enabled` and its opposite.
@@ -161,16 +163,10 @@ private:
     void performSettingsCommand (const juce::String& stepName, std::function<void (bool)> redo,
                                  std::function<void (bool)> undo);
 
-    // Presets: the manager's preset-loaded callback posts the rest of the load to the message thread.
-    void createPresetManager();
-    void restoreTransferFunctionWithUndo (const void* data, int sizeInBytes, const juce::File& file);
-    void applyLoadedPreset (const juce::MemoryBlock& bytes, const juce::File& file);
-    void applyPresetData (const void* data, int sizeInBytes);
-    bool applyPresetTree (const juce::ValueTree& preset);
-    static juce::String getPresetDisplayName (const juce::ValueTree& preset, const juce::File& file);
-    void notifyTransferFunctionRestored();
-
     // Members in construction order; destruction runs in reverse.
+
+    // Calls this processor and its parts post to the message thread; cancelled first in the destructor.
+    plugin_core::PostedCalls postedCalls;
 
     std::unique_ptr<plugin_core::UndoContext> undoContext;
     std::unique_ptr<transfer_function_editor::ContentStore> contentStore; // the controller's base tables
@@ -224,14 +220,8 @@ private:
     // Serialises latency updates, which the message thread and a host thread may both start.
     std::mutex latencyLock;
 
-    // A restore's transfer-function tree waiting for the message thread. A save made meanwhile writes
-    // it instead of the curve it is about to replace. The lock also keeps a save from reading the live
-    // function while a restore writes it.
-    std::mutex transferFunctionStateLock;
-    juce::ValueTree pendingTransferFunctionTree;
-
-    // Lets calls posted to the message thread find out whether this processor still exists.
-    std::shared_ptr<PostedCallTarget> postedCallTarget;
+    std::unique_ptr<plugin_core::PresetBridge> presetBridge;
+    std::unique_ptr<plugin_core::HostStateStore> hostState; // made once the controller exists
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginAudioProcessor)
 };

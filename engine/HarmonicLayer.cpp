@@ -1,4 +1,5 @@
 #include "engine/HarmonicLayer.h"
+#include "engine/StateIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,21 +124,23 @@ void HarmonicLayer::precomputeBasis (int tableSize, double minX, double maxX)
 
 juce::ValueTree HarmonicLayer::toValueTree() const
 {
-    juce::ValueTree tree ("HarmonicLayer");
-    tree.setProperty ("numHarmonics", numHarmonics, nullptr);
-    tree.setProperty ("algorithm", algorithm == Algorithm::Polynomial ? "polynomial" : "trig", nullptr);
+    juce::ValueTree tree (StateIds::harmonicLayer);
+    tree.setProperty (StateIds::numHarmonics, numHarmonics, nullptr);
+    tree.setProperty (StateIds::algorithm,
+                      algorithm == Algorithm::Polynomial ? StateIds::polynomialAlgorithm : StateIds::trigAlgorithm,
+                      nullptr);
     return tree;
 }
 
 void HarmonicLayer::fromValueTree (const juce::ValueTree& tree)
 {
-    if (!tree.hasType ("HarmonicLayer"))
+    if (!tree.hasType (StateIds::harmonicLayer))
         return;
 
     // Exact, case-sensitive match: "Polynomial" selects Trig. The number of harmonics is fixed by
     // the code and never taken from a stored tree.
-    const auto storedAlgorithm = tree.getProperty ("algorithm", "trig").toString();
-    algorithm = storedAlgorithm == "polynomial" ? Algorithm::Polynomial : Algorithm::Trig;
+    const auto storedAlgorithm = tree.getProperty (StateIds::algorithm, StateIds::trigAlgorithm).toString();
+    algorithm = storedAlgorithm == StateIds::polynomialAlgorithm ? Algorithm::Polynomial : Algorithm::Trig;
     basisValid = false;
 }
 } // namespace dsp_core

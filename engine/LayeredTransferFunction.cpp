@@ -1,4 +1,5 @@
 #include "engine/LayeredTransferFunction.h"
+#include "engine/StateIds.h"
 
 #include "engine/SplineEvaluator.h"
 
@@ -403,36 +404,36 @@ void LayeredTransferFunction::bakeSplineToBaseLayer()
 //==============================================================================
 juce::ValueTree LayeredTransferFunction::toValueTree() const
 {
-    juce::ValueTree tree ("LayeredTransferFunction");
+    juce::ValueTree tree (StateIds::layeredTransferFunction);
 
     juce::Array<juce::var> storedCoefficients;
     for (const double c : coefficients)
         storedCoefficients.add (c);
-    tree.setProperty ("coefficients", storedCoefficients, nullptr);
+    tree.setProperty (StateIds::coefficients, storedCoefficients, nullptr);
 
     if (tableSize >= 1)
     {
-        juce::ValueTree base ("BaseLayer");
-        base.setProperty ("tableData", packDoubles (baseLayer), nullptr);
+        juce::ValueTree base (StateIds::baseLayer);
+        base.setProperty (StateIds::tableData, packDoubles (baseLayer), nullptr);
         tree.appendChild (base, nullptr);
     }
 
     tree.appendChild (harmonicLayer->toValueTree(), nullptr);
     tree.appendChild (splineLayer->toValueTree(), nullptr);
 
-    tree.setProperty ("normalizationScalar", normalizationScalar, nullptr);
-    tree.setProperty ("normalizationEnabled", normalizationEnabled, nullptr);
-    tree.setProperty ("extrapolationMode", static_cast<int> (extrapolationMode), nullptr);
+    tree.setProperty (StateIds::normalizationScalar, normalizationScalar, nullptr);
+    tree.setProperty (StateIds::normalizationEnabled, normalizationEnabled, nullptr);
+    tree.setProperty (StateIds::extrapolationMode, static_cast<int> (extrapolationMode), nullptr);
     return tree;
 }
 
 void LayeredTransferFunction::fromValueTree (const juce::ValueTree& tree)
 {
-    if (!tree.isValid() || !tree.hasType ("LayeredTransferFunction"))
+    if (!tree.isValid() || !tree.hasType (StateIds::layeredTransferFunction))
         return;
 
     coefficients.resize ((size_t)numCoefficients, 0.0);
-    if (const auto* stored = tree.getProperty ("coefficients").getArray())
+    if (const auto* stored = tree.getProperty (StateIds::coefficients).getArray())
     {
         const int count = std::min (stored->size(), numCoefficients);
         for (int i = 0; i < count; ++i)
@@ -440,8 +441,8 @@ void LayeredTransferFunction::fromValueTree (const juce::ValueTree& tree)
     }
 
     // A shorter block fills only the start of the table; the rest keeps its values.
-    const auto base = tree.getChildWithName ("BaseLayer");
-    if (const auto* block = base.getProperty ("tableData").getBinaryData())
+    const auto base = tree.getChildWithName (StateIds::baseLayer);
+    if (const auto* block = base.getProperty (StateIds::tableData).getBinaryData())
     {
         const auto count = std::min (baseLayer.size(), block->getSize() / sizeof (double));
         const auto* bytes = static_cast<const char*> (block->getData());
@@ -453,26 +454,27 @@ void LayeredTransferFunction::fromValueTree (const juce::ValueTree& tree)
         }
     }
 
-    const auto harmonics = tree.getChildWithName ("HarmonicLayer");
+    const auto harmonics = tree.getChildWithName (StateIds::harmonicLayer);
     if (harmonics.isValid())
     {
         harmonicLayer->fromValueTree (harmonics);
         harmonicLayer->precomputeBasis (tableSize, minX, maxX);
     }
 
-    const auto spline = tree.getChildWithName ("SplineLayer");
+    const auto spline = tree.getChildWithName (StateIds::splineLayer);
     if (spline.isValid())
         splineLayer->fromValueTree (spline);
 
-    if (tree.hasProperty ("normalizationScalar"))
-        readFinite (tree.getProperty ("normalizationScalar"), normalizationScalar);
+    if (tree.hasProperty (StateIds::normalizationScalar))
+        readFinite (tree.getProperty (StateIds::normalizationScalar), normalizationScalar);
 
-    normalizationEnabled = tree.hasProperty ("normalizationEnabled")
-                               ? static_cast<bool> (tree.getProperty ("normalizationEnabled"))
+    normalizationEnabled = tree.hasProperty (StateIds::normalizationEnabled)
+                               ? static_cast<bool> (tree.getProperty (StateIds::normalizationEnabled))
                                : true;
 
     int mode = 0;
-    if (tree.hasProperty ("extrapolationMode") && readInt (tree.getProperty ("extrapolationMode"), mode))
+    if (tree.hasProperty (StateIds::extrapolationMode) &&
+        readInt (tree.getProperty (StateIds::extrapolationMode), mode))
         extrapolationMode = static_cast<ExtrapolationMode> (mode);
 
     // The render mode is left alone: the caller derives it from its own state.

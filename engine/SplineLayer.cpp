@@ -1,4 +1,5 @@
 #include "engine/SplineLayer.h"
+#include "engine/StateIds.h"
 
 #include "engine/SplineEvaluator.h"
 
@@ -57,19 +58,19 @@ double SplineLayer::evaluate (double x) const
 
 juce::ValueTree SplineLayer::toValueTree() const
 {
-    juce::ValueTree tree ("SplineLayer");
+    juce::ValueTree tree (StateIds::splineLayer);
     const auto current = anchors.load();
     if (current == nullptr || current->empty())
         return tree;
 
-    juce::ValueTree anchorsTree ("Anchors");
+    juce::ValueTree anchorsTree (StateIds::anchors);
     for (const auto& anchor : *current)
     {
-        juce::ValueTree anchorTree ("Anchor");
-        anchorTree.setProperty ("x", anchor.x, nullptr);
-        anchorTree.setProperty ("y", anchor.y, nullptr);
-        anchorTree.setProperty ("tangent", anchor.tangent, nullptr);
-        anchorTree.setProperty ("hasCustomTangent", anchor.hasCustomTangent, nullptr);
+        juce::ValueTree anchorTree (StateIds::anchor);
+        anchorTree.setProperty (StateIds::anchorX, anchor.x, nullptr);
+        anchorTree.setProperty (StateIds::anchorY, anchor.y, nullptr);
+        anchorTree.setProperty (StateIds::tangent, anchor.tangent, nullptr);
+        anchorTree.setProperty (StateIds::hasCustomTangent, anchor.hasCustomTangent, nullptr);
         anchorsTree.appendChild (anchorTree, nullptr);
     }
     tree.appendChild (anchorsTree, nullptr);
@@ -78,20 +79,20 @@ juce::ValueTree SplineLayer::toValueTree() const
 
 void SplineLayer::fromValueTree (const juce::ValueTree& tree)
 {
-    if (!tree.hasType ("SplineLayer"))
+    if (!tree.hasType (StateIds::splineLayer))
         return;
 
     AnchorList restored;
-    for (const auto& child : tree.getChildWithName ("Anchors"))
+    for (const auto& child : tree.getChildWithName (StateIds::anchors))
     {
-        if (!child.hasType ("Anchor"))
+        if (!child.hasType (StateIds::anchor))
             continue;
 
         SplineAnchor anchor;
-        anchor.x = readFiniteDouble (child, "x", 0.0);
-        anchor.y = readFiniteDouble (child, "y", 0.0);
-        anchor.hasCustomTangent = static_cast<bool> (child.getProperty ("hasCustomTangent", false));
-        anchor.tangent = readFiniteDouble (child, "tangent", 0.0);
+        anchor.x = readFiniteDouble (child, StateIds::anchorX, 0.0);
+        anchor.y = readFiniteDouble (child, StateIds::anchorY, 0.0);
+        anchor.hasCustomTangent = static_cast<bool> (child.getProperty (StateIds::hasCustomTangent, false));
+        anchor.tangent = readFiniteDouble (child, StateIds::tangent, 0.0);
         restored.push_back (anchor);
     }
 

@@ -2,6 +2,8 @@
 // message thread, a refused file still makes a step, undo brings the previous curve and preset back,
 // Initialize Preset resets everything, and preset bytes come from the current curve.
 #include "core/PluginAudioProcessor.h"
+#include "core/PluginIds.h"
+#include "engine/StateIds.h"
 
 #include "core/editing/TransferFunctionController.h"
 #include "core/presets/ArtistSettings.h"
@@ -22,6 +24,10 @@ namespace
 {
 using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
 using Controller = transfer_function_editor::Controllers::TransferFunctionController;
+namespace ParameterIds = plugin_core::ParameterIds;
+namespace StateIds = plugin_core::StateIds;
+namespace FunctionIds = dsp_core::StateIds;
+namespace PresetIds = plugin_core::PresetIds;
 
 constexpr int tableSize = 16384;
 
@@ -234,10 +240,10 @@ const RefusedFile refusedFiles[] = {
      []
      {
          auto tree = presetTree (shapedTable (2.0));
-         tree.removeProperty ("formatVersion", nullptr);
+         tree.removeProperty (PresetIds::formatVersion, nullptr);
          return bytesOf (tree);
      }},
-    {"anotherTreeType", [] { return bytesOf (juce::ValueTree ("LayeredTransferFunction")); }},
+    {"anotherTreeType", [] { return bytesOf (juce::ValueTree (FunctionIds::layeredTransferFunction)); }},
     {"notATree", [] { return juce::MemoryBlock ("this is not a preset", 20); }},
     {"empty", [] { return juce::MemoryBlock(); }},
     {"truncated",
@@ -368,9 +374,9 @@ TEST_F (ProcessorPresets, InitializePresetResetsCurveParametersAndModeInOneStep)
     const auto warm = presetFile ("Warm.tfunc", warmTable);
     load (warm);
 
-    setParameter (*processor, "inputGain", 6.5f);
-    setParameter (*processor, "outputGain", -3.0f);
-    setParameter (*processor, "dry_wet_mix", 40.0f);
+    setParameter (*processor, ParameterIds::inputGain, 6.5f);
+    setParameter (*processor, ParameterIds::outputGain, -3.0f);
+    setParameter (*processor, ParameterIds::dryWetMix, 40.0f);
     processor->getParameters().copyState(); // the parameter tree records the changes now
     processor->editingMode = 3;
     controller().equationText = "sin(x)";
@@ -379,9 +385,9 @@ TEST_F (ProcessorPresets, InitializePresetResetsCurveParametersAndModeInOneStep)
     processor->initializePreset();
 
     EXPECT_EQ (restoredCalls, 1) << "called at once, before the message loop runs";
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "inputGain"), 0.0f);
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "outputGain"), 0.0f);
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "dry_wet_mix"), 100.0f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::inputGain), 0.0f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::outputGain), 0.0f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::dryWetMix), 100.0f);
     EXPECT_EQ (processor->editingMode.load(), 1);
     EXPECT_EQ (undoManager().getUndoDescription(), "Initialize Preset");
 
@@ -399,9 +405,9 @@ TEST_F (ProcessorPresets, InitializePresetResetsCurveParametersAndModeInOneStep)
     ASSERT_TRUE (undoManager().undo());
     EXPECT_EQ (baseTable(), warmTable);
     EXPECT_EQ (controller().currentPresetPath, warm.getFullPathName());
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "inputGain"), 6.5f);
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "outputGain"), -3.0f);
-    EXPECT_FLOAT_EQ (rawParameter (*processor, "dry_wet_mix"), 40.0f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::inputGain), 6.5f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::outputGain), -3.0f);
+    EXPECT_FLOAT_EQ (rawParameter (*processor, ParameterIds::dryWetMix), 40.0f);
 }
 
 TEST_F (ProcessorPresets, InitializePresetOnTheInitialStateRecordsNothing)
@@ -548,9 +554,9 @@ TEST_F (ProcessorPresets, PresetPathEquationAndModeRoundTripThroughTheState)
 
     const auto blob = saveState (*processor);
     const auto tree = functionTreeOf (blob);
-    EXPECT_EQ (tree["currentPresetPath"].toString(), warm.getFullPathName());
-    EXPECT_EQ (tree["equationText"].toString(), "tanh(3x)");
-    EXPECT_EQ ((int)tree["editingMode"], 2);
+    EXPECT_EQ (tree[StateIds::currentPresetPath].toString(), warm.getFullPathName());
+    EXPECT_EQ (tree[StateIds::equationText].toString(), "tanh(3x)");
+    EXPECT_EQ ((int)tree[StateIds::editingMode], 2);
 
     PluginAudioProcessor fresh;
     fresh.setStateInformation (blob.getData(), (int)blob.getSize());
@@ -569,13 +575,13 @@ TEST_F (ProcessorPresets, ARelativePresetPathFromAStateIsKeptButNotUsedAsAFile)
     writeFile (manager.userFolder.getChildFile ("B.tfunc"), bytesOf (presetTree (shapedTable (2.0))));
 
     auto tree = functionTreeOf (saveState (*processor));
-    tree.setProperty ("currentPresetPath", "B.tfunc", nullptr);
+    tree.setProperty (StateIds::currentPresetPath, "B.tfunc", nullptr);
     const auto blob = bytesOf (tree);
     processor->setStateInformation (blob.getData(), (int)blob.getSize());
 
     EXPECT_EQ (controller().currentPresetPath, "B.tfunc");
     EXPECT_EQ (manager.getCurrentPresetFile(), juce::File());
-    EXPECT_EQ (functionTreeOf (saveState (*processor))["currentPresetPath"].toString(), "B.tfunc");
+    EXPECT_EQ (functionTreeOf (saveState (*processor))[StateIds::currentPresetPath].toString(), "B.tfunc");
 
     // Not found in the list, so "next" starts at the first entry; undoing the load brings no path
     // back that is not a file.

@@ -1,6 +1,7 @@
 // The global settings as the editor changes them: one named undo step per real change, none for an
 // equal value, and undo and redo that put the setting back.
 #include "core/PluginAudioProcessor.h"
+#include "core/PluginIds.h"
 
 #include "core/editing/TransferFunctionController.h"
 #include "support/MessagePump.h"
@@ -12,6 +13,7 @@
 
 namespace
 {
+namespace ParameterIds = plugin_core::ParameterIds;
 class CountingListener : public juce::ChangeListener
 {
 public:
@@ -223,11 +225,11 @@ TEST_F (ProcessorSettings, TheControllerIsRegisteredAsMainWithTheProcessorsStore
 
 TEST_F (ProcessorSettings, ParameterChangesJoinTheSharedHistory)
 {
-    auto* gain = processor.getParameters().getParameter ("inputGain");
+    auto* gain = processor.getParameters().getParameter (ParameterIds::inputGain);
     gain->setValueNotifyingHost (gain->convertTo0to1 (12.0f));
     processor.getParameters().copyState(); // writes the value into the parameter tree, recording it
 
     ASSERT_TRUE (processor.getUndoManager().canUndo());
     processor.getUndoManager().undo();
-    EXPECT_FLOAT_EQ (processor.getParameters().getRawParameterValue ("inputGain")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.getParameters().getRawParameterValue (ParameterIds::inputGain)->load(), 0.0f);
 }

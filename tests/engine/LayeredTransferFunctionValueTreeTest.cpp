@@ -1,4 +1,5 @@
 #include "engine/LayeredTransferFunction.h"
+#include "engine/StateIds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ using dsp_core::LayeredTransferFunction;
 using dsp_core::SplineAnchor;
 using RenderMode = LayeredTransferFunction::RenderMode;
 using ExtrapolationMode = LayeredTransferFunction::ExtrapolationMode;
+namespace StateIds = dsp_core::StateIds;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -66,7 +68,7 @@ TEST (LayeredTransferFunctionValueTree, NodesAndPropertiesHaveTheirNamesTypesAnd
                                                                "normalizationEnabled", "extrapolationMode"}));
     EXPECT_EQ (childTypes (tree), (std::vector<std::string>{"BaseLayer", "HarmonicLayer", "SplineLayer"}));
 
-    const auto* coefficients = tree["coefficients"].getArray();
+    const auto* coefficients = tree[StateIds::coefficients].getArray();
     ASSERT_NE (coefficients, nullptr);
     ASSERT_EQ (coefficients->size(), LayeredTransferFunction::numCoefficients);
     for (int i = 0; i < coefficients->size(); ++i)
@@ -75,17 +77,17 @@ TEST (LayeredTransferFunctionValueTree, NodesAndPropertiesHaveTheirNamesTypesAnd
         EXPECT_EQ ((double)coefficients->getReference (i), f.getCoefficients()[(size_t)i]) << "coefficient " << i;
     }
 
-    EXPECT_TRUE (tree["normalizationScalar"].isDouble());
-    EXPECT_EQ ((double)tree["normalizationScalar"], f.getNormalizationScalar());
-    EXPECT_TRUE (tree["normalizationEnabled"].isBool());
-    EXPECT_TRUE ((bool)tree["normalizationEnabled"]);
-    EXPECT_TRUE (tree["extrapolationMode"].isInt());
-    EXPECT_EQ ((int)tree["extrapolationMode"], 1);
+    EXPECT_TRUE (tree[StateIds::normalizationScalar].isDouble());
+    EXPECT_EQ ((double)tree[StateIds::normalizationScalar], f.getNormalizationScalar());
+    EXPECT_TRUE (tree[StateIds::normalizationEnabled].isBool());
+    EXPECT_TRUE ((bool)tree[StateIds::normalizationEnabled]);
+    EXPECT_TRUE (tree[StateIds::extrapolationMode].isInt());
+    EXPECT_EQ ((int)tree[StateIds::extrapolationMode], 1);
 
     const auto base = tree.getChild (0);
     EXPECT_EQ (propertyNames (base), (std::vector<std::string>{"tableData"}));
     EXPECT_EQ (base.getNumChildren(), 0);
-    const auto* block = base["tableData"].getBinaryData();
+    const auto* block = base[StateIds::tableData].getBinaryData();
     ASSERT_NE (block, nullptr);
     ASSERT_EQ (block->getSize(), 4 * sizeof (double));
     const auto* bytes = static_cast<const unsigned char*> (block->getData());
@@ -98,8 +100,8 @@ TEST (LayeredTransferFunctionValueTree, NodesAndPropertiesHaveTheirNamesTypesAnd
 
     const auto harmonics = tree.getChild (1);
     EXPECT_EQ (propertyNames (harmonics), (std::vector<std::string>{"numHarmonics", "algorithm"}));
-    EXPECT_EQ ((int)harmonics["numHarmonics"], 40);
-    EXPECT_EQ (harmonics["algorithm"].toString(), "trig");
+    EXPECT_EQ ((int)harmonics[StateIds::numHarmonics], 40);
+    EXPECT_EQ (harmonics[StateIds::algorithm].toString(), "trig");
 
     const auto spline = tree.getChild (2);
     EXPECT_EQ (spline.getNumProperties(), 0);
@@ -216,7 +218,7 @@ juce::ValueTree sourceTreeWithAnchors (std::initializer_list<juce::ValueTree> an
     return sourceTreeWith (
         [anchorChildren] (juce::ValueTree& tree)
         {
-            auto anchors = tree.getChildWithName ("SplineLayer").getChildWithName ("Anchors");
+            auto anchors = tree.getChildWithName (StateIds::splineLayer).getChildWithName (StateIds::anchors);
             anchors.removeAllChildren (nullptr);
             for (auto child : anchorChildren)
                 anchors.appendChild (child, nullptr);
@@ -237,13 +239,13 @@ void expectUnchanged (const LayeredTransferFunction& restored, const LayeredTran
 TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedContent)
 {
     const auto source = sourceTree();
-    const double sourceScalar = source["normalizationScalar"];
+    const double sourceScalar = source[StateIds::normalizationScalar];
 
     const RestoreCase cases[] = {
         {"another type", [] { return juce::ValueTree ("layeredTransferFunction"); }, expectUnchanged, false},
         {"invalid tree", [] { return juce::ValueTree(); }, expectUnchanged, false},
         {"empty tree: only the normalisation switch defaults",
-         [] { return juce::ValueTree ("LayeredTransferFunction"); },
+         [] { return juce::ValueTree (StateIds::layeredTransferFunction); },
          [] (auto& r, auto& before)
          {
              EXPECT_TRUE (r.isNormalizationEnabled());
@@ -255,17 +257,17 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
              EXPECT_EQ (r.getExtrapolationMode(), before.getExtrapolationMode());
          }},
         {"no coefficients",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty ("coefficients", nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty (StateIds::coefficients, nullptr); }); },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getCoefficients(), before.getCoefficients()); }},
         {"coefficients not an array",
-         [] { return sourceTreeWith ([] (auto& t) { t.setProperty ("coefficients", "1, 2, 3", nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.setProperty (StateIds::coefficients, "1, 2, 3", nullptr); }); },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getCoefficients(), before.getCoefficients()); }},
         {"three coefficients fill the start",
          []
          {
              return sourceTreeWith (
                  [] (auto& t) {
-                     t.setProperty ("coefficients", juce::Array<juce::var>{2.0, 3, "4.5"}, nullptr);
+                     t.setProperty (StateIds::coefficients, juce::Array<juce::var>{2.0, 3, "4.5"}, nullptr);
                  });
          },
          [] (auto& r, auto&)
@@ -285,7 +287,7 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
                      juce::Array<juce::var> many;
                      for (int i = 0; i < 50; ++i)
                          many.add (i * 0.5);
-                     t.setProperty ("coefficients", many, nullptr);
+                     t.setProperty (StateIds::coefficients, many, nullptr);
                  });
          },
          [] (auto& r, auto&)
@@ -298,7 +300,7 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
          {
              return sourceTreeWith (
                  [] (auto& t) {
-                     t.setProperty ("coefficients", juce::Array<juce::var>{nan, 3.0, inf, -inf, 7.0}, nullptr);
+                     t.setProperty (StateIds::coefficients, juce::Array<juce::var>{nan, 3.0, inf, -inf, 7.0}, nullptr);
                  });
          },
          [] (auto& r, auto&)
@@ -313,9 +315,10 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
          []
          {
              return sourceTreeWith (
-                 [] (auto& t) {
-                     t.getChildWithName ("BaseLayer")
-                         .setProperty ("tableData", doublesBlock ({9.0, 8.0, 7.0}), nullptr);
+                 [] (auto& t)
+                 {
+                     t.getChildWithName (StateIds::baseLayer)
+                         .setProperty (StateIds::tableData, doublesBlock ({9.0, 8.0, 7.0}), nullptr);
                  });
          },
          [] (auto& r, auto&) {
@@ -325,9 +328,10 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
          []
          {
              return sourceTreeWith (
-                 [] (auto& t) {
-                     t.getChildWithName ("BaseLayer")
-                         .setProperty ("tableData", doublesBlock (std::vector<double> (20, 3.0)), nullptr);
+                 [] (auto& t)
+                 {
+                     t.getChildWithName (StateIds::baseLayer)
+                         .setProperty (StateIds::tableData, doublesBlock (std::vector<double> (20, 3.0)), nullptr);
                  });
          },
          [] (auto& r, auto&) { EXPECT_EQ (r.getBaseLayer(), std::vector<double> (targetSize, 3.0)); }},
@@ -339,7 +343,7 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
                  {
                      auto block = doublesBlock ({9.0, 8.0});
                      block.append ("\x01\x02\x03", 3);
-                     t.getChildWithName ("BaseLayer").setProperty ("tableData", block, nullptr);
+                     t.getChildWithName (StateIds::baseLayer).setProperty (StateIds::tableData, block, nullptr);
                  });
          },
          [] (auto& r, auto&) {
@@ -349,34 +353,44 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
          []
          {
              return sourceTreeWith (
-                 [] (auto& t) {
-                     t.getChildWithName ("BaseLayer")
-                         .setProperty ("tableData", doublesBlock ({nan, 2.0, inf, -inf, 4.0}), nullptr);
+                 [] (auto& t)
+                 {
+                     t.getChildWithName (StateIds::baseLayer)
+                         .setProperty (StateIds::tableData, doublesBlock ({nan, 2.0, inf, -inf, 4.0}), nullptr);
                  });
          },
          [] (auto& r, auto&) {
              EXPECT_EQ (r.getBaseLayer(), (std::vector<double>{0.5, 2.0, 0.5, 0.5, 4.0, 0.5, 0.5, 0.5}));
          }},
         {"table data that is not binary",
-         [] {
-             return sourceTreeWith ([] (auto& t)
-                                    { t.getChildWithName ("BaseLayer").setProperty ("tableData", 1.0, nullptr); });
+         []
+         {
+             return sourceTreeWith (
+                 [] (auto& t)
+                 { t.getChildWithName (StateIds::baseLayer).setProperty (StateIds::tableData, 1.0, nullptr); });
          },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getBaseLayer(), before.getBaseLayer()); }},
         {"no base layer",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeChild (t.getChildWithName ("BaseLayer"), nullptr); }); },
+         [] {
+             return sourceTreeWith ([] (auto& t)
+                                    { t.removeChild (t.getChildWithName (StateIds::baseLayer), nullptr); });
+         },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getBaseLayer(), before.getBaseLayer()); }},
         {"no harmonic layer",
-         []
-         { return sourceTreeWith ([] (auto& t) { t.removeChild (t.getChildWithName ("HarmonicLayer"), nullptr); }); },
+         [] {
+             return sourceTreeWith ([] (auto& t)
+                                    { t.removeChild (t.getChildWithName (StateIds::harmonicLayer), nullptr); });
+         },
          [] (auto& r, auto&)
          { EXPECT_EQ (r.getHarmonicLayer().getAlgorithm(), HarmonicLayer::Algorithm::Polynomial); }},
         {"algorithm in another letter case selects Trig",
          []
          {
              return sourceTreeWith (
-                 [] (auto& t)
-                 { t.getChildWithName ("HarmonicLayer").setProperty ("algorithm", "Polynomial", nullptr); });
+                 [] (auto& t) {
+                     t.getChildWithName (StateIds::harmonicLayer)
+                         .setProperty (StateIds::algorithm, "Polynomial", nullptr);
+                 });
          },
          [] (auto& r, auto&)
          {
@@ -386,27 +400,33 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
         {"stored harmonic count is ignored",
          []
          {
-             return sourceTreeWith ([] (auto& t)
-                                    { t.getChildWithName ("HarmonicLayer").setProperty ("numHarmonics", 3, nullptr); });
+             return sourceTreeWith (
+                 [] (auto& t)
+                 { t.getChildWithName (StateIds::harmonicLayer).setProperty (StateIds::numHarmonics, 3, nullptr); });
          },
          [] (auto& r, auto&) { EXPECT_EQ (r.getHarmonicLayer().getNumHarmonics(), 40); }},
         {"spline layer without anchors keeps the current ones",
-         []
-         { return sourceTreeWith ([] (auto& t) { t.getChildWithName ("SplineLayer").removeAllChildren (nullptr); }); },
+         [] {
+             return sourceTreeWith ([] (auto& t)
+                                    { t.getChildWithName (StateIds::splineLayer).removeAllChildren (nullptr); });
+         },
          [] (auto& r, auto&) { EXPECT_EQ (r.getSplineLayer().getAnchors(), threeAnchors); }},
         {"no spline layer",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeChild (t.getChildWithName ("SplineLayer"), nullptr); }); },
+         [] {
+             return sourceTreeWith ([] (auto& t)
+                                    { t.removeChild (t.getChildWithName (StateIds::splineLayer), nullptr); });
+         },
          [] (auto& r, auto&) { EXPECT_EQ (r.getSplineLayer().getAnchors(), threeAnchors); }},
         {"anchors with missing, foreign and non-finite content",
          []
          {
              return sourceTreeWithAnchors ({
-                 juce::ValueTree ("Anchor").setProperty ("x", -0.5, nullptr),
+                 juce::ValueTree (StateIds::anchor).setProperty (StateIds::anchorX, -0.5, nullptr),
                  juce::ValueTree ("Handle").setProperty ("x", 0.2, nullptr),
-                 juce::ValueTree ("Anchor")
-                     .setProperty ("x", 0.5, nullptr)
-                     .setProperty ("y", nan, nullptr)
-                     .setProperty ("tangent", inf, nullptr),
+                 juce::ValueTree (StateIds::anchor)
+                     .setProperty (StateIds::anchorX, 0.5, nullptr)
+                     .setProperty (StateIds::anchorY, nan, nullptr)
+                     .setProperty (StateIds::tangent, inf, nullptr),
              });
          },
          [] (auto& r, auto&)
@@ -415,25 +435,25 @@ TEST (LayeredTransferFunctionValueTree, RestoreRulesForMissingForeignAndDamagedC
                         (std::vector<SplineAnchor>{{-0.5, 0.0, false, 0.0}, {0.5, 0.0, false, 0.0}}));
          }},
         {"no normalisation switch turns normalisation on",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty ("normalizationEnabled", nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty (StateIds::normalizationEnabled, nullptr); }); },
          [] (auto& r, auto&) { EXPECT_TRUE (r.isNormalizationEnabled()); }},
         {"no scalar",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty ("normalizationScalar", nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty (StateIds::normalizationScalar, nullptr); }); },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getNormalizationScalar(), before.getNormalizationScalar()); }},
         {"NaN scalar",
-         [] { return sourceTreeWith ([] (auto& t) { t.setProperty ("normalizationScalar", nan, nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.setProperty (StateIds::normalizationScalar, nan, nullptr); }); },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getNormalizationScalar(), before.getNormalizationScalar()); }},
         {"infinite scalar",
-         [] { return sourceTreeWith ([] (auto& t) { t.setProperty ("normalizationScalar", inf, nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.setProperty (StateIds::normalizationScalar, inf, nullptr); }); },
          [] (auto& r, auto& before) { EXPECT_EQ (r.getNormalizationScalar(), before.getNormalizationScalar()); }},
         {"no extrapolation mode",
-         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty ("extrapolationMode", nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.removeProperty (StateIds::extrapolationMode, nullptr); }); },
          [] (auto& r, auto&) { EXPECT_EQ (r.getExtrapolationMode(), ExtrapolationMode::Linear); }},
         {"NaN extrapolation mode",
-         [] { return sourceTreeWith ([] (auto& t) { t.setProperty ("extrapolationMode", nan, nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.setProperty (StateIds::extrapolationMode, nan, nullptr); }); },
          [] (auto& r, auto&) { EXPECT_EQ (r.getExtrapolationMode(), ExtrapolationMode::Linear); }},
         {"extrapolation mode stored as a double",
-         [] { return sourceTreeWith ([] (auto& t) { t.setProperty ("extrapolationMode", 0.0, nullptr); }); },
+         [] { return sourceTreeWith ([] (auto& t) { t.setProperty (StateIds::extrapolationMode, 0.0, nullptr); }); },
          [] (auto& r, auto&) { EXPECT_EQ (r.getExtrapolationMode(), ExtrapolationMode::Clamp); }},
         {"complete tree", [] { return sourceTree(); },
          [sourceScalar] (auto& r, auto&)

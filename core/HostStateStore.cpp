@@ -1,0 +1,381 @@
+#include "core/HostStateStore.h"
+
+#include "core/PluginAudioProcessor.h"
+#include "core/PluginIds.h"
+#include "core/StateBlobReader.h"
+#include "core/editing/TransferFunctionController.h"
+#include "engine/StateIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace plugin_core
+{
+namespace
+{
+// A stored number as an int clamped to [low, high]; NaN gives `low`. The clamp comes before the cast,
+// which is undefined for a double outside the int range.
+int clampedInt (const juce::var& value, int low, int high)
+{
+    const auto d = static_cast<double> (value);
+    if (std::isnan (d))
+        return low;
+    return (int)std::clamp (d, (double)low, (double)high);
+}
+
+int editingModeFrom (const juce::ValueTree& tree)
+{
+    if (!tree.hasProperty (StateIds::editingMode))
+        return PluginAudioProcessor::defaultEditingMode;
+
+    const auto d = static_cast<double> (tree.getProperty (StateIds::editingMode));
+    return (d >= 0.0 && d < 4.0) ? (int)d : PluginAudioProcessor::defaultEditingMode;
+}
+
+dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) noexcept
+{
+    using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
+    switch (editingMode)
+    {
+    case 1:
+        return RenderMode::Harmonics;
+    case 2:
+        return RenderMode::Spline;
+    default:
+        return RenderMode::BaseLayer;
+    }
+}
+
+bool onMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+} // namespace
+
+HostStateStore::HostStateStore (PluginAudioProcessor& owner, PostedCalls& calls)
+    : processor (owner), postedCalls (calls)
+{
+    publish();
+    startTimer (publishIntervalMs);
+}
+
+HostStateStore::~HostStateStore()
+{
+    stopTimer();
+}
+
+//======================================================================================================
+void HostStateStore::save (juce::MemoryBlock& destination)
+{
+    const auto messageThread = onMessageThread();
+    juce::MemoryOutputStream out (destination, true);
+
+    const auto parameterTree = parameterTreeForSave (messageThread);
+    if (parameterTree.isValid())
+        parameterTree.writeToStream (out);
+
+    settingsTreeForSave().writeToStream (out);
+    transferFunctionTreeForSave (messageThread).writeToStream (out);
+}
+
+juce::ValueTree HostStateStore::parameterTreeForSave (bool messageThread)
+{
+    // copyState flushes the current values into the tree through the undo history, which belongs to
+    // the message thread; elsewhere the tree is built from the parameters' atomic values.
+    return messageThread ? processor.getParameters().copyState() : parameterTreeFromValues();
+}
+
+juce::ValueTree HostStateStore::parameterTreeFromValues()
+{
+    std::vector<juce::RangedAudioParameter*> ranged;
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ranged.push_back (p);
+
+    // In the parameter state's own order, by id, so that both kinds of save write the same bytes.
+    std::sort (ranged.begin(), ranged.end(), [] (auto* a, auto* b) { return a->paramID.compare (b->paramID) < 0; });
+
+    auto& parameters = processor.getParameters();
+    juce::ValueTree tree (StateIds::parameters);
+    for (auto* parameter : ranged)
+        if (const auto* value = parameters.getRawParameterValue (parameter->paramID))
+            tree.appendChild (juce::ValueTree (StateIds::parameter)
+                                  .setProperty (StateIds::parameterId, parameter->paramID, nullptr)
+                                  .setProperty (StateIds::parameterValue, value->load(), nullptr),
+                              nullptr);
+    return tree;
+}
+
+juce::ValueTree HostStateStore::settingsTreeForSave()
+{
+    return juce::ValueTree (StateIds::pluginSettings)
+        .setProperty (StateIds::oversampling, processor.getOversamplingIndex(), nullptr)
+        .setProperty (StateIds::dcBlocking, processor.isDCBlockingEnabled(), nullptr)
+        .setProperty (StateIds::softClipping, processor.isSoftClippingEnabled(), nullptr)
+        .setProperty (StateIds::gainLink, processor.isGainLinkEnabled(), nullptr);
+}
+
+juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
+{
+    juce::ValueTree pending;
+    Published state;
+    {
+        const std::scoped_lock guard (lock);
+        pending = pendingTransferFunction;
+        if (!messageThread)
+            state = published;
+    }
+
+    if (messageThread)
+    {
+        const auto* controller = processor.getController();
+        state.hasController = controller != nullptr;
+        if (controller != nullptr)
+        {
+            state.presetPath = controller->currentPresetPath;
+            state.equationText = controller->equationText;
+        }
+        if (!pending.isValid())
+            state.function = processor.getLUTRenderer().getTransferFunction().toValueTree();
+    }
+
+    juce::ValueTree tree;
+    if (pending.isValid())
+    {
+        if (pending.hasProperty (StateIds::currentPresetPath))
+            state.presetPath = pending[StateIds::currentPresetPath].toString();
+        if (pending.hasProperty (StateIds::equationText))
+            state.equationText = pending[StateIds::equationText].toString();
+
+        // The curve the pending restore is about to apply; the processor's own properties are
+        // written below as the restore leaves them.
+        tree = pending.createCopy();
+        tree.removeProperty (StateIds::editingMode, nullptr);
+        tree.removeProperty (StateIds::currentPresetPath, nullptr);
+        tree.removeProperty (StateIds::equationText, nullptr);
+    }
+    else
+    {
+        // A published tree is shared with other saves: this one adds its properties to a copy.
+        tree = messageThread ? state.function : state.function.createCopy();
+    }
+
+    tree.setProperty (StateIds::editingMode, processor.editingMode.load(), nullptr);
+    if (state.hasController)
+    {
+        tree.setProperty (StateIds::currentPresetPath, state.presetPath, nullptr);
+        tree.setProperty (StateIds::equationText, state.equationText, nullptr);
+    }
+    return tree;
+}
+
+//======================================================================================================
+void HostStateStore::restore (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // The bytes come from the host: nothing is applied unless all of them pass.
+    const auto trees = StateBlobReader::readTrees (data, (size_t)sizeInBytes);
+    if (!trees.has_value())
+        return;
+
+    for (const auto& tree : *trees)
+    {
+        if (tree.hasType (StateIds::parameters))
+            restoreParameters (tree);
+        else if (tree.hasType (StateIds::pluginSettings))
+            restoreSettings (tree);
+        else if (tree.hasType (dsp_core::StateIds::layeredTransferFunction))
+            restoreTransferFunctionPart (tree);
+    }
+}
+
+void HostStateStore::restoreParameters (const juce::ValueTree& tree)
+{
+    if (onMessageThread())
+    {
+        {
+            const std::scoped_lock guard (lock);
+            pendingParameters = {};
+        }
+        // Takes the parameter state's lock and clears the undo history.
+        processor.getParameters().replaceState (tree);
+        return;
+    }
+
+    applyParameterValues (tree);
+    {
+        const std::scoped_lock guard (lock);
+        pendingParameters = tree;
+    }
+    postedCalls.post ([this] { applyPendingParameters(); });
+}
+
+void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
+{
+    // As the parameter state's own restore does it: the last child with a parameter's id gives its
+    // value, a child without a value gives the default, a parameter without a child keeps its value.
+    auto& parameters = processor.getParameters();
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        auto* current = ranged != nullptr ? parameters.getRawParameterValue (ranged->paramID) : nullptr;
+        if (current == nullptr)
+            continue;
+
+        juce::ValueTree child;
+        for (const auto& candidate : tree)
+            if (candidate.hasType (StateIds::parameter) &&
+                candidate[StateIds::parameterId].toString() == ranged->paramID)
+                child = candidate;
+        if (!child.isValid())
+            continue;
+
+        const auto value =
+            (float)child.getProperty (StateIds::parameterValue, ranged->convertFrom0to1 (ranged->getDefaultValue()));
+        if (value != current->load())
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+    }
+}
+
+void HostStateStore::applyPendingParameters()
+{
+    juce::ValueTree tree;
+    {
+        const std::scoped_lock guard (lock);
+        tree = std::exchange (pendingParameters, {});
+    }
+    if (!tree.isValid())
+        return; // a later restore on this thread has replaced the parameters already
+
+    // The values took effect when the restore arrived; a value changed since (automation, the user)
+    // is kept rather than put back.
+    auto& parameters = processor.getParameters();
+    tree = tree.createCopy();
+    for (auto child : tree)
+        if (child.hasType (StateIds::parameter))
+            if (const auto* value = parameters.getRawParameterValue (child[StateIds::parameterId].toString()))
+                child.setProperty (StateIds::parameterValue, value->load(), nullptr);
+
+    parameters.replaceState (tree);
+}
+
+void HostStateStore::restoreSettings (const juce::ValueTree& tree)
+{
+    processor.applySettings (
+        clampedInt (tree.getProperty (StateIds::oversampling, 0), 0, PluginAudioProcessor::maxOversamplingIndex),
+        (bool)tree.getProperty (StateIds::dcBlocking, true), (bool)tree.getProperty (StateIds::softClipping, true),
+        (bool)tree.getProperty (StateIds::gainLink, false));
+}
+
+void HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree)
+{
+    processor.editingMode = editingModeFrom (tree);
+
+    if (onMessageThread())
+    {
+        {
+            const std::scoped_lock guard (lock);
+            pendingTransferFunction = {};
+        }
+        restoreTransferFunction (tree);
+        return;
+    }
+
+    {
+        const std::scoped_lock guard (lock);
+        pendingTransferFunction = tree;
+    }
+    postedCalls.post ([this] { applyPendingTransferFunction(); });
+}
+
+void HostStateStore::applyPendingTransferFunction()
+{
+    juce::ValueTree tree;
+    {
+        const std::scoped_lock guard (lock);
+        tree = pendingTransferFunction;
+    }
+
+    // A later restore on this thread may have applied its own tree already.
+    if (tree.isValid())
+        restoreTransferFunction (tree);
+}
+
+void HostStateStore::restoreTransferFunction (const juce::ValueTree& tree)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto& function = processor.getLUTRenderer().getTransferFunction();
+    function.fromValueTree (tree);
+    function.setRenderMode (renderModeFor (processor.editingMode.load()));
+    processor.getLUTRenderer().renderImmediately();
+
+    // Plain assignments: no event, no undo step. A path that is not absolute is kept as text but
+    // never used as a file (the preset manager checks).
+    if (auto* controller = processor.getController())
+    {
+        if (tree.hasProperty (StateIds::currentPresetPath))
+            controller->currentPresetPath = tree[StateIds::currentPresetPath].toString();
+        if (tree.hasProperty (StateIds::equationText))
+            controller->equationText = tree[StateIds::equationText].toString();
+    }
+
+    // From here a save on another thread writes the restored function; a tree posted since stays
+    // pending.
+    publish();
+    {
+        const std::scoped_lock guard (lock);
+        if (pendingTransferFunction == tree)
+            pendingTransferFunction = {};
+    }
+
+    if (processor.onTransferFunctionRestored)
+        processor.onTransferFunctionRestored();
+}
+
+//======================================================================================================
+void HostStateStore::publishIfChanged()
+{
+    const auto& function = processor.getLUTRenderer().getTransferFunction();
+    const auto* controller = processor.getController();
+
+    Published current;
+    {
+        const std::scoped_lock guard (lock);
+        current = published;
+    }
+
+    const auto textsChanged = current.hasController != (controller != nullptr) ||
+                              (controller != nullptr && (controller->currentPresetPath != current.presetPath ||
+                                                         controller->equationText != current.equationText));
+
+    // The normalisation scalar can be recomputed without a new version.
+    if (textsChanged || function.getVersion() != publishedVersion ||
+        function.getNormalizationScalar() != publishedScalar)
+        publish();
+}
+
+void HostStateStore::publish()
+{
+    const auto& function = processor.getLUTRenderer().getTransferFunction();
+    const auto* controller = processor.getController();
+
+    Published next;
+    next.function = function.toValueTree();
+    next.hasController = controller != nullptr;
+    if (controller != nullptr)
+    {
+        next.presetPath = controller->currentPresetPath;
+        next.equationText = controller->equationText;
+    }
+    publishedVersion = function.getVersion();
+    publishedScalar = function.getNormalizationScalar();
+
+    const std::scoped_lock guard (lock);
+    std::swap (published, next);
+}
+} // namespace plugin_core

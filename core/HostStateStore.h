@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/PostedCalls.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <mutex>
+
+class PluginAudioProcessor;
+
+namespace plugin_core
+{
+// The plug-in state blob that the host saves and restores: three value trees one after another, the
+// parameter state, "PluginSettings" and the transfer function with the editing mode, the current
+// preset path and the equation text. Owned by the processor, which hands its state calls here.
+//
+// Threads. The host may save and restore on any thread while the user edits on the message thread.
+// The undo history and the live transfer function belong to the message thread, so:
+// - a save on another thread reads the parameters' atomic values, the settings' atomics and a copy
+//   of the function and the controller's texts that the message thread publishes (at once after a
+//   restore, else within publishIntervalMs of a change); it takes one short lock that the audio
+//   thread never takes;
+// - a restore on another thread sets the parameter values and the settings at once and posts the
+//   rest to the message thread: replacing the parameter tree (which clears the undo history) and the
+//   transfer-function part. Until that has run, a save writes the restored function.
+class HostStateStore : private juce::Timer
+{
+public:
+    static constexpr int publishIntervalMs = 20;
+
+    // Constructed on the message thread once the processor's controller exists.
+    HostStateStore (PluginAudioProcessor& processor, PostedCalls& postedCalls);
+    ~HostStateStore() override;
+
+    // Appends the blob to `destination`. Any thread.
+    void save (juce::MemoryBlock& destination);
+
+    // Applies a blob when every byte of it passes the checks, each tree by its type in the order
+    // stored; trees of other types are skipped. Any thread.
+    void restore (const void* data, int sizeInBytes);
+
+    // The message-thread part of a restore: the function from the tree, its render mode from the
+    // processor's editing mode, an immediate render, the controller's preset path and equation text,
+    // then the processor's onTransferFunctionRestored.
+    void restoreTransferFunction (const juce::ValueTree& tree);
+
+    // Publishes the function and the controller's texts for saves on other threads when any of them
+    // changed since the last time. Message thread; cheap when nothing changed.
+    void publishIfChanged();
+
+private:
+    void timerCallback() override { publishIfChanged(); }
+    void publish();
+
+    juce::ValueTree parameterTreeForSave (bool onMessageThread);
+    juce::ValueTree parameterTreeFromValues();
+    juce::ValueTree settingsTreeForSave();
+    juce::ValueTree transferFunctionTreeForSave (bool onMessageThread);
+
+    void restoreParameters (const juce::ValueTree& tree);
+    void applyParameterValues (const juce::ValueTree& tree);
+    void applyPendingParameters();
+    void restoreSettings (const juce::ValueTree& tree);
+    void restoreTransferFunctionPart (const juce::ValueTree& tree);
+    void applyPendingTransferFunction();
+
+    PluginAudioProcessor& processor;
+    PostedCalls& postedCalls;
+
+    // What a save on another thread writes for the function tree and the controller's texts. The
+    // tree is never changed once published: the message thread replaces it as a whole.
+    struct Published
+    {
+        juce::ValueTree function;
+        bool hasController = false;
+        juce::String presetPath, equationText;
+    };
+
+    // Guards the three members below; held only to copy or swap them.
+    std::mutex lock;
+    Published published;
+    juce::ValueTree pendingParameters;       // a restore's parameter tree waiting for the message thread
+    juce::ValueTree pendingTransferFunction; // a restore's function tree waiting for the message thread
+
+    // What `published` was made from; message thread only.
+    int64_t publishedVersion = -1;
+    double publishedScalar = 0.0;
+};
+} // namespace plugin_core

@@ -1,0 +1,384 @@
+// The plug-in state blob as hosts save and restore it, on the message thread and on their own threads.
+#include "tests/core/ProcessorTestSupport.h"
+
+#include "core/editing/TransferFunctionController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+using namespace processor_test;
+
+using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
+
+//======================================================================================================
+struct SettingsCase
+{
+    const char* name;
+    juce::ValueTree tree;
+    int oversampling;
+    bool dcBlocking, softClipping, gainLink;
+};
+
+class SettingsRestore : public ::testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P (SettingsRestore, ClampsAndDefaults)
+{
+    PluginAudioProcessor processor;
+    // Start from the opposite of every absent-property default.
+    restore (processor, blobOf ({settingsTree (2, false, false, true)}));
+
+    restore (processor, blobOf ({GetParam().tree}));
+    EXPECT_EQ (processor.getOversamplingIndex(), GetParam().oversampling);
+    EXPECT_EQ (processor.isDCBlockingEnabled(), GetParam().dcBlocking);
+    EXPECT_EQ (processor.isSoftClippingEnabled(), GetParam().softClipping);
+    EXPECT_EQ (processor.isGainLinkEnabled(), GetParam().gainLink);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, SettingsRestore,
+    ::testing::Values (
+        SettingsCase{"complete", settingsTree (3, true, false, true), 3, true, false, true},
+        SettingsCase{"oversamplingAboveRange", settingsTree (9, true, true, false), 4, true, true, false},
+        SettingsCase{"oversamplingBelowRange", settingsTree (-3, true, true, false), 0, true, true, false},
+        SettingsCase{"hugeOversampling",
+                     juce::ValueTree (StateIds::pluginSettings).setProperty (StateIds::oversampling, 1e300, nullptr), 4,
+                     true, true, false},
+        SettingsCase{"empty", juce::ValueTree (StateIds::pluginSettings), 0, true, true, false}),
+    [] (const ::testing::TestParamInfo<SettingsCase>& info) { return std::string (info.param.name); });
+
+struct EditingModeCase
+{
+    const char* name;
+    juce::var storedMode; // void: no property
+    int editingMode;
+    dsp_core::LayeredTransferFunction::RenderMode renderMode;
+};
+
+class EditingModeRestore : public ::testing::TestWithParam<EditingModeCase>
+{
+};
+
+TEST_P (EditingModeRestore, SetsTheModeAndTheRenderMode)
+{
+    PluginAudioProcessor processor;
+    processor.editingMode = 2;
+
+    auto function = processor.getLUTRenderer().getTransferFunction().toValueTree();
+    if (!GetParam().storedMode.isVoid())
+        function.setProperty (StateIds::editingMode, GetParam().storedMode, nullptr);
+
+    restore (processor, blobOf ({function}));
+    EXPECT_EQ (processor.editingMode.load(), GetParam().editingMode);
+    EXPECT_EQ (processor.getLUTRenderer().getTransferFunction().getRenderMode(), GetParam().renderMode);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, EditingModeRestore,
+                          ::testing::Values (EditingModeCase{"absent", juce::var(), 1, RenderMode::Harmonics},
+                                             EditingModeCase{"paint", 0, 0, RenderMode::BaseLayer},
+                                             EditingModeCase{"harmonic", 1, 1, RenderMode::Harmonics},
+                                             EditingModeCase{"spline", 2, 2, RenderMode::Spline},
+                                             EditingModeCase{"equation", 3, 3, RenderMode::BaseLayer},
+                                             EditingModeCase{"aboveRange", 7, 1, RenderMode::Harmonics},
+                                             EditingModeCase{"belowRange", -1, 1, RenderMode::Harmonics}),
+                          [] (const ::testing::TestParamInfo<EditingModeCase>& info)
+                          { return std::string (info.param.name); });
+
+TEST (ProcessorState, SavesThreeTreesStartingWithTheParameters)
+{
+    PluginAudioProcessor processor;
+    // Even after a blob that carried no parameter tree.
+    restore (processor, blobOf ({settingsTree (1, true, true, false)}));
+
+    const auto trees = treesOf (saveState (processor));
+    ASSERT_EQ (trees.size(), 3u);
+    EXPECT_TRUE (trees[0].hasType (StateIds::parameters));
+    EXPECT_EQ (trees[0].getNumChildren(), 3);
+    EXPECT_TRUE (trees[1].hasType (StateIds::pluginSettings));
+    EXPECT_EQ ((int)trees[1][StateIds::oversampling], 1);
+    EXPECT_TRUE (trees[2].hasType (FunctionIds::layeredTransferFunction));
+    EXPECT_EQ ((int)trees[2][StateIds::editingMode], 1);
+}
+
+TEST (ProcessorState, RoundTripsIntoAFreshProcessorByteForByte)
+{
+    PluginAudioProcessor original;
+    const auto saved = distinctiveState (original);
+
+    PluginAudioProcessor fresh;
+    restore (fresh, saved);
+
+    EXPECT_EQ (saveState (fresh), saved);
+    EXPECT_FLOAT_EQ (rawParameter (fresh, ParameterIds::inputGain), 6.5f);
+    EXPECT_FLOAT_EQ (rawParameter (fresh, ParameterIds::outputGain), -12.25f);
+    EXPECT_FLOAT_EQ (rawParameter (fresh, ParameterIds::dryWetMix), 42.0f);
+    EXPECT_EQ (fresh.getOversamplingIndex(), 3);
+    EXPECT_FALSE (fresh.isDCBlockingEnabled());
+    EXPECT_FALSE (fresh.isSoftClippingEnabled());
+    EXPECT_TRUE (fresh.isGainLinkEnabled());
+    EXPECT_EQ (fresh.editingMode.load(), 2);
+
+    const auto& function = fresh.getLUTRenderer().getTransferFunction();
+    EXPECT_EQ (function.getRenderMode(), RenderMode::Spline);
+    EXPECT_EQ (function.getSplineLayer().getAnchors().size(), 3u);
+    EXPECT_DOUBLE_EQ (function.getCoefficients()[4], 1.0 / 16.0);
+}
+
+TEST (ProcessorState, TreesAreRecognisedByTypeInAnyOrderAndUnknownOnesSkipped)
+{
+    PluginAudioProcessor source;
+    const auto trees = treesOf (distinctiveState (source));
+
+    PluginAudioProcessor processor;
+    restore (processor,
+             blobOf ({trees[2], juce::ValueTree ("SomethingElse").setProperty ("x", 1, nullptr), trees[1], trees[0]}));
+    EXPECT_EQ (saveState (processor), blobOf (trees));
+}
+
+TEST (ProcessorState, BlobWithoutFunctionTreeLeavesFunctionModeAndEditorAlone)
+{
+    PluginAudioProcessor processor;
+    processor.editingMode = 3;
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+    const auto version = processor.getLUTRenderer().getTransferFunction().getVersion();
+
+    auto trees = treesOf (saveState (processor));
+    setParameter (processor, ParameterIds::inputGain, -3.0f);
+    trees[0] = processor.getParameters().copyState();
+    trees[1] = settingsTree (4, false, true, false);
+    setParameter (processor, ParameterIds::inputGain, 0.0f);
+    restore (processor, blobOf ({trees[0], trees[1]}));
+
+    EXPECT_FLOAT_EQ (rawParameter (processor, ParameterIds::inputGain), -3.0f);
+    EXPECT_EQ (processor.getOversamplingIndex(), 4);
+    EXPECT_EQ (processor.getLUTRenderer().getTransferFunction().getVersion(), version);
+    EXPECT_EQ (processor.editingMode.load(), 3);
+    EXPECT_EQ (restoredCalls, 0);
+}
+
+TEST (ProcessorState, RestoreOnTheMessageThreadFinishesBeforeReturning)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+    restore (processor, saved);
+
+    EXPECT_EQ (restoredCalls, 1);
+    EXPECT_EQ (processor.getLUTRenderer().getTransferFunction().getRenderMode(), RenderMode::Spline);
+    // The restored curve was rendered at once: a table waits for the next block.
+    EXPECT_TRUE (processor.getLUTRenderer().getTripleBuffer().isLutReady());
+}
+
+TEST (ProcessorState, RestoreFromAnotherThreadFinishesOnTheMessageThreadAndSavesTheRestoredCurveMeanwhile)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&]
+    {
+        EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+        ++restoredCalls;
+    };
+    restoreFromAnotherThread (processor, saved);
+
+    // Nothing has run on the message thread yet, but a save already holds the restored curve.
+    EXPECT_EQ (restoredCalls, 0);
+    EXPECT_NE (processor.getLUTRenderer().getTransferFunction().getRenderMode(), RenderMode::Spline);
+    EXPECT_EQ (saveState (processor), saved);
+
+    EXPECT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 2000));
+    EXPECT_EQ (processor.getLUTRenderer().getTransferFunction().getRenderMode(), RenderMode::Spline);
+    EXPECT_EQ (saveState (processor), saved);
+}
+
+TEST (ProcessorState, PostedRestoreDoesNothingOnceTheProcessorIsGone)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    auto restoredCalls = std::make_shared<int> (0);
+    {
+        PluginAudioProcessor processor;
+        processor.onTransferFunctionRestored = [restoredCalls] { ++*restoredCalls; };
+        restoreFromAnotherThread (processor, saved);
+    }
+    test_support::pumpMessages (100);
+    EXPECT_EQ (*restoredCalls, 0);
+}
+
+//======================================================================================================
+struct MalformedBlob
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock& good)> make;
+};
+
+class ProcessorMalformedState : public ::testing::TestWithParam<MalformedBlob>
+{
+};
+
+TEST_P (ProcessorMalformedState, LeavesEveryPartOfTheStateAsItWas)
+{
+    PluginAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    const auto before = distinctiveState (processor);
+    const auto latency = processor.getLatencySamples();
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+
+    PluginAudioProcessor other;
+    const auto otherState = saveState (other);
+    const auto blob = GetParam().make (otherState);
+    processor.setStateInformation (blob.getData(), (int)blob.getSize());
+    test_support::pumpMessages (20);
+
+    EXPECT_EQ (saveState (processor), before);
+    EXPECT_EQ (processor.getLatencySamples(), latency);
+    EXPECT_EQ (processor.editingMode.load(), 2);
+    EXPECT_EQ (restoredCalls, 0);
+}
+
+juce::MemoryBlock truncated (const juce::MemoryBlock& blob, size_t size)
+{
+    return juce::MemoryBlock (blob.getData(), std::min (size, blob.getSize()));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, ProcessorMalformedState,
+    ::testing::Values (
+        MalformedBlob{"empty", [] (const juce::MemoryBlock&) { return juce::MemoryBlock(); }},
+        MalformedBlob{"oneZeroByte", [] (const juce::MemoryBlock&) { return juce::MemoryBlock (1, true); }},
+        MalformedBlob{"cutInsideTheParameters", [] (const juce::MemoryBlock& b) { return truncated (b, 40); }},
+        MalformedBlob{"cutInsideTheTable", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() / 2); }},
+        MalformedBlob{"cutOneByteShort", [] (const juce::MemoryBlock& b) { return truncated (b, b.getSize() - 1); }},
+        MalformedBlob{"trailingGarbage",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto longer = b;
+                          longer.append ("\x7f\x01", 2);
+                          return longer;
+                      }},
+        MalformedBlob{
+            "nanInTheTable",
+            [] (const juce::MemoryBlock& b)
+            {
+                auto trees = treesOf (b);
+                auto block =
+                    *trees[2].getChildWithName (FunctionIds::baseLayer)[FunctionIds::tableData].getBinaryData();
+                const auto nan = std::numeric_limits<double>::quiet_NaN();
+                block.copyFrom (&nan, 8 * 100, sizeof (nan));
+                trees[2].getChildWithName (FunctionIds::baseLayer).setProperty (FunctionIds::tableData, block, nullptr);
+                return blobOf (trees);
+            }},
+        MalformedBlob{"infiniteCoefficient",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto trees = treesOf (b);
+                          juce::Array<juce::var> coefficients{0.0, std::numeric_limits<double>::infinity()};
+                          trees[2].setProperty (FunctionIds::coefficients, coefficients, nullptr);
+                          return blobOf (trees);
+                      }},
+        MalformedBlob{"hugeChildCountInTheLastTree",
+                      [] (const juce::MemoryBlock& b)
+                      {
+                          auto trees = treesOf (b);
+                          juce::MemoryOutputStream out;
+                          trees[0].writeToStream (out);
+                          trees[1].writeToStream (out);
+                          out.writeString ("LayeredTransferFunction");
+                          out.writeCompressedInt (0);
+                          out.writeCompressedInt (0x7fffffff);
+                          return out.getMemoryBlock();
+                      }}),
+    [] (const ::testing::TestParamInfo<MalformedBlob>& info) { return std::string (info.param.name); });
+
+//======================================================================================================
+// Saves and restores from a host's own thread leave the undo history, which belongs to the message
+// thread, alone.
+
+TEST (ProcessorStateOnAHostThread, ASaveRecordsNothingAndHoldsTheCurrentValues)
+{
+    PluginAudioProcessor processor;
+    setParameter (processor, ParameterIds::inputGain, -7.5f); // not yet written into the parameter tree
+
+    juce::MemoryBlock saved;
+    std::thread host ([&] { processor.getStateInformation (saved); });
+    host.join();
+
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+    EXPECT_EQ (processor.getUndoManager().getNumActionsInCurrentTransaction(), 0);
+
+    PluginAudioProcessor fresh;
+    restore (fresh, saved);
+    EXPECT_FLOAT_EQ (rawParameter (fresh, ParameterIds::inputGain), -7.5f);
+    EXPECT_EQ (saveState (fresh), saveState (processor)) << "the same blob as a save on the message thread";
+}
+
+TEST (ProcessorStateOnAHostThread, ARestoreTakesEffectAtOnceAndClearsTheHistoryOnTheMessageThread)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    processor.setDCBlockingEnabledWithUndo (false);
+    ASSERT_TRUE (processor.getUndoManager().canUndo());
+
+    restoreFromAnotherThread (processor, saved);
+
+    // Parameters and settings already hold the restored values; the history is still there.
+    EXPECT_FLOAT_EQ (rawParameter (processor, ParameterIds::inputGain), 6.5f);
+    EXPECT_FLOAT_EQ (rawParameter (processor, ParameterIds::dryWetMix), 42.0f);
+    EXPECT_EQ (processor.getOversamplingIndex(), 3);
+    EXPECT_TRUE (processor.getUndoManager().canUndo());
+
+    EXPECT_TRUE (test_support::pumpMessagesUntil ([&] { return !processor.getUndoManager().canUndo(); }, 2000));
+    EXPECT_EQ (saveState (processor), saved);
+}
+
+TEST (ProcessorStateOnAHostThread, AValueChangedBeforeThePostedPartRunsIsKept)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    restoreFromAnotherThread (processor, saved);
+    setParameter (processor, ParameterIds::outputGain, 3.0f); // automation right after the restore
+
+    test_support::pumpMessages (50);
+    EXPECT_FLOAT_EQ (rawParameter (processor, ParameterIds::outputGain), 3.0f);
+    EXPECT_FLOAT_EQ (rawParameter (processor, ParameterIds::inputGain), 6.5f);
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+}
+
+TEST (ProcessorStateOnAHostThread, ASaveWritesTheFunctionTheMessageThreadPublished)
+{
+    PluginAudioProcessor processor;
+    const auto saveOnAHostThread = [&]
+    {
+        juce::MemoryBlock saved;
+        std::thread host ([&] { processor.getStateInformation (saved); });
+        host.join();
+        return saved;
+    };
+
+    // Edits on the message thread reach saves made elsewhere once the message loop has run.
+    processor.getLUTRenderer().getTransferFunction().setCoefficient (3, 0.25);
+    processor.getController()->equationText = "sin(x)";
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return saveOnAHostThread() == saveState (processor); }, 2000));
+
+    const auto function = treesOf (saveOnAHostThread())[2];
+    EXPECT_EQ (function[StateIds::equationText].toString(), "sin(x)");
+    EXPECT_DOUBLE_EQ ((double)(*function[FunctionIds::coefficients].getArray())[3], 0.25);
+}
