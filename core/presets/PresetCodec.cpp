@@ -1,30 +1,24 @@
 #include "core/presets/PresetCodec.h"
 
+#include "core/PluginIds.h"
 #include "core/ValueTreeStreamValidator.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace Service::PresetCodec
 {
 namespace
 {
-const juce::Identifier presetType ("Preset");
-const juce::Identifier metadataType ("metadata");
-const juce::Identifier transferFunctionType ("transferFunction");
-const juce::Identifier baseLayerType ("baseLayer");
+namespace ids = plugin_core::PresetIds;
 
-const juce::Identifier formatVersionProperty ("formatVersion");
-const juce::Identifier nameProperty ("name");
-const juce::Identifier authorProperty ("author");
-const juce::Identifier artistProperty ("artist");
-const juce::Identifier tagsProperty ("tags");
-const juce::Identifier tableSizeProperty ("tableSize");
-const juce::Identifier compressionProperty ("compression");
-const juce::Identifier dataProperty ("data");
-
-constexpr int currentFormatVersion = 3;
 constexpr int bytesPerValue = 8;
 constexpr int zlibCompressionLevel = 9;
 constexpr int inflateChunkBytes = 8192;
@@ -57,28 +51,105 @@ double valueAt (const uint8_t* bytes)
     return value;
 }
 
-// Reads the zlib stream until it ends, fails or delivers nothing, keeping what it produced up to
-// then, but never more than `limit` bytes plus one (so an oversize stream still fails the size
-// check).
-juce::MemoryBlock inflate (const juce::MemoryBlock& compressed, int64_t limit)
+struct Inflated
 {
-    juce::MemoryInputStream source (compressed, false);
-    juce::GZIPDecompressorInputStream zlib (source);
+    juce::MemoryBlock bytes;
+    juce::String problem; // empty when the stream was whole, or was cut off at the limit
+};
 
+// Inflates one zlib stream with zlib itself, so that its Adler-32 checksum is checked: a damaged
+// stream can decode to a table of the right size, and only the checksum tells. Keeps at most
+// `limit` bytes plus one (so an oversize stream still fails the size check) and stops there without
+// reading further.
+Inflated inflate (const juce::MemoryBlock& compressed, int64_t limit)
+{
+    Inflated result;
+    z_stream stream{};
+    if (inflateInit (&stream) != Z_OK)
+    {
+        result.problem = "out of memory";
+        return result;
+    }
+
+    const auto* input = static_cast<const Bytef*> (compressed.getData());
+    auto inputLeft = compressed.getSize();
     juce::MemoryOutputStream out;
-    juce::HeapBlock<char> chunk (inflateChunkBytes);
+    std::array<Bytef, inflateChunkBytes> chunk;
+
     for (;;)
     {
         const auto room = limit + 1 - (int64_t)out.getDataSize();
         if (room <= 0)
             break;
-        const auto wanted = (int)juce::jmin ((int64_t)inflateChunkBytes, room);
-        const auto numRead = zlib.read (chunk.get(), wanted);
-        if (numRead <= 0)
+
+        if (stream.avail_in == 0 && inputLeft > 0)
+        {
+            stream.next_in = const_cast<Bytef*> (input);
+            stream.avail_in = (uInt)std::min<size_t> (inputLeft, std::numeric_limits<uInt>::max());
+            input += stream.avail_in;
+            inputLeft -= stream.avail_in;
+        }
+
+        stream.next_out = chunk.data();
+        stream.avail_out = (uInt)std::min<int64_t> ((int64_t)chunk.size(), room);
+        const auto status = ::inflate (&stream, Z_NO_FLUSH);
+        out.write (chunk.data(), (size_t)(stream.next_out - chunk.data()));
+
+        if (status == Z_STREAM_END)
+        {
+            if (stream.avail_in > 0 || inputLeft > 0)
+                result.problem = "data after the end of the stream";
             break;
-        out.write (chunk.get(), (size_t)numRead);
+        }
+
+        // No progress was possible: with output room left, that means the input ran out.
+        if (status == Z_BUF_ERROR)
+        {
+            result.problem = "the stream ends early";
+            break;
+        }
+
+        if (status != Z_OK)
+        {
+            result.problem = status == Z_MEM_ERROR   ? juce::String ("out of memory")
+                             : stream.msg != nullptr ? juce::String (stream.msg)
+                                                     : juce::String ("invalid stream");
+            break;
+        }
     }
-    return out.getMemoryBlock();
+
+    inflateEnd (&stream);
+    result.bytes = out.getMemoryBlock();
+    return result;
+}
+
+// "formatVersion" as an int, 0 when absent. Read without trusting the type the file gave it: a
+// number outside the int range, or text that is not a plain integer, is no version this program
+// wrote and comes back as nothing (with the value as text for the message).
+std::optional<int> formatVersionOf (const juce::ValueTree& preset, juce::String& asText)
+{
+    const auto& value = preset.getProperty (ids::formatVersion, 0);
+    asText = value.toString();
+
+    if (value.isInt())
+        return (int)value;
+
+    double number = 0.0;
+    if (value.isInt64())
+        number = (double)(juce::int64)value;
+    else if (value.isDouble())
+        number = (double)value;
+    else if (value.isBool())
+        return (bool)value ? 1 : 0;
+    else if (value.isString() && asText.trim().containsOnly ("-0123456789") && asText.trim().length() <= 11)
+        number = (double)asText.trim().getLargeIntValue();
+    else
+        return std::nullopt;
+
+    if (!(number > (double)std::numeric_limits<int>::min() - 1.0 &&
+          number < (double)std::numeric_limits<int>::max() + 1.0))
+        return std::nullopt;
+    return (int)number;
 }
 } // namespace
 
@@ -92,18 +163,18 @@ SerializeResult serializeBaseLayer (const std::vector<double>& baseLayer, int ta
         return result;
     }
 
-    juce::ValueTree preset (presetType);
-    preset.setProperty (formatVersionProperty, currentFormatVersion, nullptr);
+    juce::ValueTree preset (ids::preset);
+    preset.setProperty (ids::formatVersion, ids::formatVersionNumber, nullptr);
 
-    juce::ValueTree metadata (metadataType);
-    metadata.setProperty (nameProperty, juce::String(), nullptr);
-    metadata.setProperty (authorProperty, "Tolvane Instruments", nullptr);
-    metadata.setProperty (artistProperty, artistName, nullptr);
-    metadata.setProperty (tagsProperty, juce::String(), nullptr);
+    juce::ValueTree metadata (ids::metadata);
+    metadata.setProperty (ids::name, juce::String(), nullptr);
+    metadata.setProperty (ids::author, "Tolvane Instruments", nullptr);
+    metadata.setProperty (ids::artist, artistName, nullptr);
+    metadata.setProperty (ids::tags, juce::String(), nullptr);
     preset.appendChild (metadata, nullptr);
 
-    juce::ValueTree transferFunction (transferFunctionType);
-    transferFunction.setProperty (tableSizeProperty, tableSize, nullptr);
+    juce::ValueTree transferFunction (ids::transferFunction);
+    transferFunction.setProperty (ids::tableSize, tableSize, nullptr);
 
     juce::MemoryOutputStream compressed;
     {
@@ -114,9 +185,9 @@ SerializeResult serializeBaseLayer (const std::vector<double>& baseLayer, int ta
         zlib.flush();
     }
 
-    juce::ValueTree layer (baseLayerType);
-    layer.setProperty (compressionProperty, "zlib", nullptr);
-    layer.setProperty (dataProperty, juce::var (compressed.getMemoryBlock()), nullptr);
+    juce::ValueTree layer (ids::baseLayer);
+    layer.setProperty (ids::compression, ids::zlibCompression, nullptr);
+    layer.setProperty (ids::data, juce::var (compressed.getMemoryBlock()), nullptr);
     transferFunction.appendChild (layer, nullptr);
     preset.appendChild (transferFunction, nullptr);
 
@@ -139,31 +210,44 @@ DeserializeResult deserializeBaseLayer (const juce::ValueTree& preset, int expec
     if (!preset.isValid())
         return fail ("Invalid ValueTree");
 
-    if (!preset.hasType (presetType))
+    if (!preset.hasType (ids::preset))
         return fail ("ValueTree is not a Preset type");
 
-    const int version = preset.getProperty (formatVersionProperty, 0);
-    if (version != currentFormatVersion)
-        return fail ("Unsupported format version: " + juce::String (version) + " (expected 3)");
+    juce::String versionText;
+    const auto version = formatVersionOf (preset, versionText);
+    if (version != ids::formatVersionNumber)
+        return fail ("Unsupported format version: " + (version.has_value() ? juce::String (*version) : versionText) +
+                     " (expected " + juce::String (ids::formatVersionNumber) + ")");
 
-    const auto transferFunction = preset.getChildWithName (transferFunctionType);
+    const auto transferFunction = preset.getChildWithName (ids::transferFunction);
     if (!transferFunction.isValid())
         return fail ("Missing transferFunction element");
 
-    const auto layer = transferFunction.getChildWithName (baseLayerType);
-    if (!layer.isValid() || !layer.hasProperty (dataProperty))
+    const auto layer = transferFunction.getChildWithName (ids::baseLayer);
+    if (!layer.isValid() || !layer.hasProperty (ids::data))
         return fail ("Missing or invalid baseLayer element");
 
-    const auto* block = layer.getProperty (dataProperty).getBinaryData();
+    const auto* block = layer.getProperty (ids::data).getBinaryData();
     if (block == nullptr)
         return fail ("Failed to extract binary data from baseLayer");
 
-    const auto compression = layer.getProperty (compressionProperty, "none").toString();
-    if (compression != "zlib" && compression != "none")
+    const auto compression = layer.getProperty (ids::compression, ids::noCompression).toString();
+    if (compression != ids::zlibCompression && compression != ids::noCompression)
         return fail ("Unsupported compression type: " + compression);
 
     const auto neededBytes = (int64_t)juce::jmax (0, expectedTableSize) * bytesPerValue;
-    const auto table = compression == "zlib" ? inflate (*block, neededBytes + inflateMarginBytes) : *block;
+    juce::MemoryBlock table;
+    if (compression == ids::zlibCompression)
+    {
+        auto inflated = inflate (*block, neededBytes + inflateMarginBytes);
+        if (inflated.problem.isNotEmpty())
+            return fail ("Corrupt compressed data: " + inflated.problem);
+        table = std::move (inflated.bytes);
+    }
+    else
+    {
+        table = *block;
+    }
 
     const auto count = (int64_t)(table.getSize() / bytesPerValue);
     if (count != (int64_t)expectedTableSize)
@@ -194,17 +278,17 @@ PresetMetadata readMetadata (const void* data, int sizeInBytes)
         return metadata;
 
     const auto preset = readPresetTree (data, (size_t)sizeInBytes);
-    if (!preset.hasType (presetType))
+    if (!preset.hasType (ids::preset))
         return metadata;
 
-    const auto node = preset.getChildWithName (metadataType);
+    const auto node = preset.getChildWithName (ids::metadata);
     if (!node.isValid())
         return metadata;
 
-    metadata.name = node.getProperty (nameProperty).toString();
-    metadata.author = node.getProperty (authorProperty).toString();
-    metadata.artist = node.getProperty (artistProperty).toString();
-    metadata.tags = node.getProperty (tagsProperty).toString();
+    metadata.name = node.getProperty (ids::name).toString();
+    metadata.author = node.getProperty (ids::author).toString();
+    metadata.artist = node.getProperty (ids::artist).toString();
+    metadata.tags = node.getProperty (ids::tags).toString();
     return metadata;
 }
 

@@ -4,10 +4,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace codec = Service::PresetCodec;
@@ -393,8 +396,9 @@ std::vector<MalformedFile> malformedFiles()
     // The data block's size field claims nearly 2 GiB.
     auto hugeBlock = good;
     {
-        const Bytes marker{'d', 'a', 't', 'a', 0};
-        auto at = std::search (hugeBlock.begin(), hugeBlock.end(), marker.begin(), marker.end()) + 5;
+        // The "data" property's name, not the end of "metadata".
+        const Bytes marker{0, 'd', 'a', 't', 'a', 0};
+        auto at = std::search (hugeBlock.begin(), hugeBlock.end(), marker.begin(), marker.end()) + 6;
         // Replace the compressed size with a four-byte count of 0x7ffffff0.
         const auto sizeBytes = (size_t)(*at & 0x7f);
         hugeBlock.erase (at + 1, at + 1 + (long)sizeBytes);
@@ -423,7 +427,7 @@ std::vector<MalformedFile> malformedFiles()
         {"zlibDataMarkedNone", toBytes (presetTree (zlibCompress (tableBytes (ramp (256))), "none")),
          "Table size mismatch: expected 256, got "},
         {"rawDataMarkedZlib", toBytes (presetTree (tableBytes (ramp (256)), "zlib")),
-         "Table size mismatch: expected 256, got 0"},
+         "Corrupt compressed data: "},
         {"wrongSize", validFile (ramp (255)), "Table size mismatch: expected 256, got 255"},
         {"nan", toBytes (presetTree (zlibCompress (tableBytes (std::vector<double> (256, std::nan ("")))), "zlib")),
          "Table contains invalid values (NaN or infinity)"},
@@ -451,10 +455,11 @@ TEST (PresetCodec, InflationBombIsCutShortNearTheTableSize)
 
 TEST (PresetCodec, EveryFlippedBitOfAFileIsHandled)
 {
-    // A flip inside the compressed block may still inflate to a full table (the reader keeps what
-    // zlib produced before its checksum fails); every other outcome is a refusal. None may crash,
-    // and an accepted table is always complete and finite.
-    const auto good = validFile (ramp (32));
+    // A flip in the metadata, in the unread "tableSize" or in the padding after the last deflate
+    // block may still be accepted; every other outcome is a refusal. None may crash, and an accepted
+    // table is always the one that was written.
+    const auto values = ramp (32);
+    const auto good = validFile (values);
     for (size_t i = 0; i < good.size(); ++i)
     {
         for (int bit = 0; bit < 8; ++bit)
@@ -463,16 +468,129 @@ TEST (PresetCodec, EveryFlippedBitOfAFileIsHandled)
             bytes[i] ^= (uint8_t)(1u << bit);
             const auto result = codec::deserializeBaseLayer (codec::readPresetTree (bytes.data(), bytes.size()), 32);
             if (result.success)
-            {
-                ASSERT_EQ (result.baseLayer.size(), 32u);
-                for (const auto v : result.baseLayer)
-                    EXPECT_TRUE (std::isfinite (v));
-            }
+                ASSERT_EQ (result.baseLayer, values) << "byte " << i << ", bit " << bit;
             else
             {
                 EXPECT_TRUE (result.errorMessage.isNotEmpty());
             }
             codec::readMetadata (bytes.data(), (int)bytes.size());
+        }
+    }
+}
+
+namespace
+{
+// Where the compressed table starts in a written file, and its length.
+std::pair<size_t, size_t> compressedBlockOf (const Bytes& file)
+{
+    // The "data" property's name, not the end of "metadata".
+    const Bytes marker{0, 'd', 'a', 't', 'a', 0};
+    const auto at = (size_t)(std::search (file.begin(), file.end(), marker.begin(), marker.end()) - file.begin()) + 1;
+    // Then the value's size (a compressed int: one count byte, then that many little-endian bytes), and
+    // the type byte of a binary block.
+    const auto countBytes = (size_t)file[at + 5];
+    size_t size = 0;
+    for (size_t b = 0; b < countBytes; ++b)
+        size |= (size_t)file[at + 6 + b] << (8 * b);
+    return {at + 6 + countBytes + 1, size - 1};
+}
+
+// The deflate data alone, without the zlib header and without checking the trailing checksum:
+// what a reader that ignores the checksum makes of it.
+Bytes inflateIgnoringChecksum (const uint8_t* data, size_t size)
+{
+    z_stream stream{};
+    EXPECT_EQ (inflateInit2 (&stream, -15), Z_OK);
+    Bytes out (1u << 20);
+    stream.next_in = const_cast<Bytef*> (data + 2);
+    stream.avail_in = (uInt)(size - 2);
+    stream.next_out = out.data();
+    stream.avail_out = (uInt)out.size();
+    const auto status = inflate (&stream, Z_FINISH);
+    out.resize (status == Z_STREAM_END ? stream.total_out : 0);
+    inflateEnd (&stream);
+    return out;
+}
+} // namespace
+
+// A flipped bit can leave a deflate stream that still decodes to a table of the right size, only with
+// different values: the checksum alone tells, and the file is refused.
+TEST (PresetCodec, ABitFlippedInTheMiddleOfTheCompressedDataIsRefused)
+{
+    const int n = 16384;
+    const auto good = validFile (ramp (n));
+    const auto [start, size] = compressedBlockOf (good);
+    ASSERT_EQ (zlibInflate (good.data() + start, size, 8 * n), tableBytes (ramp (n))) << "found the block";
+
+    // From the middle of the block on, the first flip that still decodes to a whole table.
+    std::optional<Bytes> damaged;
+    for (size_t i = start + size / 2; i < start + size - 4 && !damaged; ++i)
+        for (int bit = 0; bit < 8 && !damaged; ++bit)
+        {
+            auto bytes = good;
+            bytes[i] ^= (uint8_t)(1u << bit);
+            const auto decoded = inflateIgnoringChecksum (bytes.data() + start, size);
+            if (decoded.size() == 8u * n && decoded != tableBytes (ramp (n)))
+                damaged = bytes;
+        }
+    ASSERT_TRUE (damaged.has_value());
+
+    const auto result = codec::deserializeBaseLayer (codec::readPresetTree (damaged->data(), damaged->size()), n);
+    EXPECT_FALSE (result.success);
+    EXPECT_EQ (result.errorMessage, "Corrupt compressed data: incorrect data check");
+    EXPECT_TRUE (result.baseLayer.empty());
+}
+
+TEST (PresetCodec, ACutShortOrOverlongZlibStreamIsRefused)
+{
+    const auto table = tableBytes (ramp (256));
+    auto stream = zlibCompress (table);
+
+    const Bytes cut (stream.begin(), stream.end() - 3);
+    const auto cutResult = codec::deserializeBaseLayer (presetTree (cut, "zlib"), 256);
+    EXPECT_EQ (cutResult.errorMessage, "Corrupt compressed data: the stream ends early");
+
+    stream.push_back (0);
+    const auto longResult = codec::deserializeBaseLayer (presetTree (stream, "zlib"), 256);
+    EXPECT_EQ (longResult.errorMessage, "Corrupt compressed data: data after the end of the stream");
+
+    const auto empty = codec::deserializeBaseLayer (presetTree ({}, "zlib"), 256);
+    EXPECT_EQ (empty.errorMessage, "Corrupt compressed data: the stream ends early");
+}
+
+// The version is read without trusting its type: values that a plain conversion to int would wrap
+// onto 3, or whose conversion is undefined, are refused.
+TEST (PresetCodec, FormatVersionOutsideTheIntRangeIsRefused)
+{
+    const auto table = tableBytes (ramp (8));
+    const std::pair<juce::var, bool> cases[] = {
+        {juce::var (3), true},
+        {juce::var (3.0), true},
+        {juce::var ((juce::int64)3), true},
+        {juce::var ("3"), true},
+        {juce::var ((juce::int64)0x100000003), false},
+        {juce::var (-4294967293.0), false},
+        {juce::var (1.0e300), false},
+        {juce::var (-DBL_MAX), false},
+        {juce::var (std::numeric_limits<double>::quiet_NaN()), false},
+        {juce::var (std::numeric_limits<double>::infinity()), false},
+        {juce::var ("4294967299"), false},
+        {juce::var ("-2147483648"), false},
+        {juce::var ("99999999999999999999"), false},
+        {juce::var ("3 apples"), false},
+    };
+
+    for (const auto& [version, accepted] : cases)
+    {
+        auto tree = presetTree (table, "none");
+        tree.setProperty ("formatVersion", version, nullptr);
+        const auto result = codec::deserializeBaseLayer (tree, 8);
+        EXPECT_EQ (result.success, accepted) << version.toString();
+        if (!accepted)
+        {
+            EXPECT_TRUE (result.errorMessage.startsWith ("Unsupported format version: ") &&
+                         result.errorMessage.endsWith (" (expected 3)"))
+                << result.errorMessage;
         }
     }
 }
