@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the test suites with a sanitizer in a build folder of its own and runs them (under Xvfb,
+# like scripts/test.sh):
+#   bash scripts/sanitize.sh address   # AddressSanitizer + UndefinedBehaviorSanitizer, leak checks on
+#   bash scripts/sanitize.sh thread    # ThreadSanitizer
+# Reports that are not the project's own (the X display the interface tests open on purpose) are
+# suppressed by the files in scripts/sanitizers/. GF_JOBS sets the build's parallelism.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+kind="${1:-}"
+case "$kind" in
+  address) sanitizers="-fsanitize=address,undefined" ;;
+  thread) sanitizers="-fsanitize=thread" ;;
+  *) echo "usage: $0 address|thread" >&2; exit 2 ;;
+esac
+
+bash scripts/setup.sh
+
+BUILD_DIR="${GF_SANITIZE_BUILD_DIR:-build-sanitize-$kind}"
+jobs="${GF_JOBS:-$(nproc)}"
+flags="$sanitizers -fno-omit-frame-pointer -g"
+launcher=()
+command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGF_BUILD_BENCH=OFF "${launcher[@]}" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers" > /dev/null
+cmake --build "$BUILD_DIR" --parallel "$jobs"
+
+suppressions="$PWD/scripts/sanitizers"
+# The allocation-counting test replaces malloc, which the sanitizers' own allocator must own: it
+# cannot run here, and only here.
+export GTEST_FILTER="-AudioThreadAllocation.*"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan.supp"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
+export TSAN_OPTIONS="second_deadlock_stack=1:history_size=4:suppressions=$suppressions/tsan.supp"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 5400 --parallel "${GF_TEST_JOBS:-2}"

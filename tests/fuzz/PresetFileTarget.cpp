@@ -1,0 +1,53 @@
+#include "FuzzEnvironment.h"
+#include "FuzzTargets.h"
+
+#include "core/presets/PresetCodec.h"
+#include "core/presets/PresetManager.h"
+
+namespace fuzz_targets
+{
+juce::String runPresetFile (const uint8_t* data, size_t size)
+{
+    const auto file = fuzzHome().getChildFile ("input.tfunc");
+    if (!file.replaceWithData (data, size) && size > 0)
+        return {}; // the scratch folder is full: not the input's fault
+    if (size == 0)
+        file.create();
+
+    PluginAudioProcessor processor;
+    prepare (processor);
+
+    auto& manager = processor.getPresetManager();
+    if (!manager.loadPreset (file))
+        return (juce::int64)size > Service::PresetManager::maxPresetFileBytes
+                   ? juce::String()
+                   : juce::String ("the preset manager did not hand the file over");
+    deliverPostedMessages(); // the load itself runs there
+
+    auto& renderer = processor.getLUTRenderer();
+    renderer.renderImmediately();
+    if (auto problem = playAndCheck (processor, "after the load"); problem.isNotEmpty())
+        return problem;
+
+    // Whatever was loaded can be saved, and the saved preset reads back.
+    juce::MemoryBlock saved;
+    processor.getPresetData (saved);
+    const auto tableSize = renderer.getTransferFunction().getTableSize();
+    const auto reread = Service::PresetCodec::deserializeBaseLayer (
+        Service::PresetCodec::readPresetTree (saved.getData(), saved.getSize()), tableSize);
+    if (!reread.success)
+        return "the preset saved after the load does not read back: " + reread.errorMessage;
+
+    auto& undoManager = processor.getUndoManager();
+    undoManager.undo();
+    deliverPostedMessages();
+    renderer.renderImmediately();
+    if (auto problem = playAndCheck (processor, "after undo"); problem.isNotEmpty())
+        return problem;
+
+    undoManager.redo();
+    deliverPostedMessages();
+    renderer.renderImmediately();
+    return playAndCheck (processor, "after redo");
+}
+} // namespace fuzz_targets
