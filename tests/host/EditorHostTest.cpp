@@ -1,0 +1,237 @@
+// Opens the plug-in's window the way a DAW does: the VST3 view attached to a real window under the
+// X server, its size and resize limits, and a hundred openings and closings while audio is processed
+// and restored states re-render the curve on the plug-in's side.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+// On a bare X server (no window manager) the first window dies with BadAtom unless the window
+// manager's atoms exist before JUCE connects, in the host and in the plug-in alike. Static
+// initialisation runs before main() starts JUCE.
+[[maybe_unused]] const bool windowManagerAtomsCreated = []
+{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return false;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return false;
+    // The connection stays open for the whole run, so that the server keeps the atoms.
+    auto* display = openDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    for (const auto* name :
+         {"WM_PROTOCOLS", "WM_STATE", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "_NET_WM_PING"})
+        internAtom (display, name, 0);
+    return true;
+}();
+
+juce::File bundleDirectory()
+{
+    // <bundle>.vst3/Contents/x86_64-linux/<name>.so
+    return juce::File (GF_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+}
+
+// Runs the host's message loop, which also drives the plug-in's window through the run loop the
+// host gives its view.
+void pumpHost (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+// The host blob with the plug-in's editing mode replaced: its render mode, so its curve, changes.
+juce::MemoryBlock withEditingMode (const juce::MemoryBlock& hostBlob, int editingMode)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return hostBlob;
+    auto* component = xml->getChildByName ("IComponent");
+
+    juce::MemoryBlock state;
+    state.fromBase64Encoding (component->getAllSubText());
+    juce::MemoryInputStream in (state, false);
+    juce::MemoryOutputStream out;
+    while (!in.isExhausted())
+    {
+        const auto startOfTree = in.getPosition();
+        auto tree = juce::ValueTree::readFromStream (in);
+        if (tree.hasType ("LayeredTransferFunction"))
+        {
+            tree.setProperty ("editingMode", editingMode, nullptr);
+            tree.writeToStream (out);
+        }
+        else if (tree.isValid())
+        {
+            tree.writeToStream (out);
+        }
+        else
+        {
+            // JUCE's private trailer (the bypass switch) follows the trees as it was.
+            out.write (static_cast<const char*> (state.getData()) + startOfTree, state.getSize() - (size_t)startOfTree);
+            break;
+        }
+    }
+
+    component->deleteAllTextElements();
+    component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+class HostedEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundleDirectory().getFullPathName());
+        ASSERT_EQ (found.size(), 1) << bundleDirectory().getFullPathName();
+        description = *found[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, 48000.0, 256, error);
+        EXPECT_NE (instance, nullptr) << error;
+        if (instance != nullptr)
+            instance->prepareToPlay (48000.0, 256);
+        return instance;
+    }
+
+    // The host's view of the plug-in's window, shown in a desktop window of its own.
+    struct OpenWindow
+    {
+        explicit OpenWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
+        {
+            if (editor == nullptr)
+                return;
+            window.setBounds (50, 50, editor->getWidth(), editor->getHeight());
+            window.addToDesktop (0);
+            window.setVisible (true);
+            window.addAndMakeVisible (*editor);
+        }
+
+        ~OpenWindow()
+        {
+            if (editor != nullptr)
+                window.removeChildComponent (editor.get());
+            editor.reset();
+            window.removeFromDesktop();
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        juce::Component window;
+    };
+
+    juce::VST3PluginFormat format;
+    juce::PluginDescription description;
+};
+
+TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    OpenWindow open (*plugin);
+    ASSERT_NE (open.editor, nullptr);
+    pumpHost (200);
+    EXPECT_EQ (open.editor->getWidth(), 518);
+    EXPECT_EQ (open.editor->getHeight(), 647);
+
+    struct Resize
+    {
+        int width, height, expectedWidth, expectedHeight;
+    };
+    for (const auto& r : {Resize{800, 900, 800, 900}, Resize{3000, 3000, 1600, 2000}, Resize{100, 100, 400, 500},
+                          Resize{518, 647, 518, 647}})
+    {
+        open.editor->setSize (r.width, r.height);
+        pumpHost (50);
+        EXPECT_EQ (open.editor->getWidth(), r.expectedWidth) << r.width << " x " << r.height;
+        EXPECT_EQ (open.editor->getHeight(), r.expectedHeight) << r.width << " x " << r.height;
+    }
+}
+
+TEST_F (HostedEditor, OpensAndClosesAHundredTimesWhileAudioRunsAndCurvesRender)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            for (int block = 0; running; ++block)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, 0.5f * std::sin (0.05f * (float)(block * 256 + i)));
+                plugin->processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        });
+
+    juce::MemoryBlock initial;
+    plugin->getStateInformation (initial);
+    const auto paint = withEditingMode (initial, 0), harmonic = withEditingMode (initial, 1);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        {
+            OpenWindow open (*plugin);
+            ASSERT_NE (open.editor, nullptr) << "opening " << i;
+            // A restore re-renders the curve while the window is open, and another as it closes.
+            plugin->setStateInformation ((i % 2 == 0 ? paint : harmonic).getData(), (int)paint.getSize());
+            pumpHost (i % 10 == 0 ? 60 : 12);
+            plugin->setStateInformation ((i % 2 == 0 ? harmonic : paint).getData(), (int)paint.getSize());
+        }
+        pumpHost (i % 7 == 0 ? 30 : 2);
+    }
+
+    running = false;
+    audio.join();
+    pumpHost (100);
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_TRUE (plugin->hasEditor());
+}
+
+TEST_F (HostedEditor, OpensWithNoPresetFoldersAndAReadOnlyHome)
+{
+    const auto previousHome = juce::String (std::getenv ("HOME"));
+    auto readOnlyHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("glimmerfold-read-only-home", "", false);
+    ASSERT_TRUE (readOnlyHome.createDirectory());
+    chmod (readOnlyHome.getFullPathName().toRawUTF8(), 0555);
+    setenv ("HOME", readOnlyHome.getFullPathName().toRawUTF8(), 1);
+
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        OpenWindow open (*plugin);
+        ASSERT_NE (open.editor, nullptr);
+        pumpHost (100);
+        EXPECT_EQ (open.editor->getWidth(), 518);
+    }
+
+    setenv ("HOME", previousHome.toRawUTF8(), 1);
+    chmod (readOnlyHome.getFullPathName().toRawUTF8(), 0755);
+    readOnlyHome.deleteRecursively();
+}
+} // namespace
