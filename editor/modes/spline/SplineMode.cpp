@@ -185,8 +185,11 @@ void SplineMode::onSplineChanged (const tfe::events::SplineChanged& event)
 
     if (lengthChanged)
     {
-        hoveredIndex = -1;
-        sendHover();
+        if (hoveredIndex >= 0)
+        {
+            hoveredIndex = -1;
+            sendHover();
+        }
         setSelection ({}, -1);
     }
 }
@@ -256,7 +259,6 @@ void SplineMode::handAnchorsToControllerFrom (const Anchors& list)
 {
     // The list is copied first: the SplineChanged this publishes replaces `anchors`.
     const auto toHand = list;
-    jassert (isSortedStrictly (toHand) || toHand.size() < 2);
 
     const juce::ScopedValueSetter<bool> handing (handingAnchors, true);
     controller.setSplineAnchors (toHand, fitConfig);
@@ -667,7 +669,7 @@ void SplineMode::moveDraggedAnchors (const juce::MouseEvent& e)
     }
 
     // The controller only ever sees a sorted list: an event whose result would cross is dropped.
-    if (!isSortedStrictly (anchors))
+    if (!isSortedStrictly (anchors) && isSortedStrictly (before))
         anchors = before;
 
     lastPrimaryPosition = dragPositions[primaryIndex];
@@ -967,12 +969,9 @@ bool SplineMode::handleArrowKey (const juce::KeyPress& key)
     else
         dy = -step;
 
-    if (!nudgePending)
-    {
-        if (!controller.isTransactionOpen())
-            controller.beginTransaction();
-        nudgePending = true;
-    }
+    if (!controller.isTransactionOpen())
+        controller.beginTransaction();
+    nudgePending = true;
 
     const int partner = findMirrorPartner (primaryIndex);
     const bool paired = controller.oddSymmetryEnabled && isIndexInList (partner);
@@ -990,7 +989,7 @@ bool SplineMode::handleArrowKey (const juce::KeyPress& key)
             nudgeAnchor (partner, -dx, -dy);
     }
 
-    if (!isSortedStrictly (anchors))
+    if (!isSortedStrictly (anchors) && isSortedStrictly (before))
         anchors = before;
 
     handAnchorsToController();

@@ -211,3 +211,33 @@ TEST_F (SplineModeTest, OddSymmetryMakesTheAnchorsSymmetricAndSelectsPartners)
     EXPECT_EQ (steps().size(), 1);
 }
 } // namespace
+
+namespace
+{
+using namespace spline_test;
+
+TEST_F (SplineModeTest, AnUndoDuringADragEndsItWithoutLeavingATransactionOpen)
+{
+    activateWith (sixOnDiagonal);
+    doubleClick (0.0, 0.9);
+    ASSERT_EQ (steps(), juce::StringArray ("Add Anchor"));
+
+    press (-0.2, -0.2);
+    drag (-0.1, 0.0);
+    harness.undoManager.undo();
+    controller_test::pumpPostedCalls();
+
+    EXPECT_FALSE (mode.isDraggingAnchor());
+    EXPECT_FALSE (controller.isTransactionOpen());
+    EXPECT_EQ (points(), sixOnDiagonal);
+    EXPECT_TRUE (mode.getSelection().empty());
+    EXPECT_EQ (lastUpdateWith (StateUpdate::PrimaryChanged).primaryAnchorId, -1);
+
+    // The rest of the gesture changes nothing.
+    drag (0.5, 0.5);
+    release (0.5, 0.5);
+    EXPECT_EQ (points(), sixOnDiagonal);
+    EXPECT_EQ (steps().size(), 0);
+    EXPECT_EQ (harness.undoManager.getRedoDescription(), "Add Anchor");
+}
+} // namespace
