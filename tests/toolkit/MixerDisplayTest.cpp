@@ -11,6 +11,7 @@ namespace
 using toolkit_test::MixerParameters;
 using toolkit_test::movePointerTo;
 using ui_core::MixerDisplay;
+namespace ParameterIds = ui_core::ParameterIds;
 using widget_test::mouseEventFor;
 
 TEST (MixerDisplay, ReadsTheParametersAndFormatsThem)
@@ -31,9 +32,9 @@ TEST (MixerDisplay, FollowsParameterChangesOnTheMessageThread)
     MixerParameters parameters;
     MixerDisplay display (parameters.state);
 
-    parameters.set ("inputGain", -3.5f);
-    parameters.set ("outputGain", 6.5f);
-    parameters.set ("dry_wet_mix", 42.0f);
+    parameters.set (ParameterIds::inputGain, -3.5f);
+    parameters.set (ParameterIds::outputGain, 6.5f);
+    parameters.set (ParameterIds::dryWetMix, 42.0f);
 
     const auto texts = display.getValueTexts();
     EXPECT_EQ (texts[0], "-3.5 dB");
@@ -76,7 +77,7 @@ TEST (MixerDisplay, AutomationFromAnotherThreadRepaintsOnTheMessageThread)
     test_support::pumpMessages (50);
     display.paints = 0;
 
-    std::thread automation ([&] { parameters.set ("outputGain", -12.0f); });
+    std::thread automation ([&] { parameters.set (ParameterIds::outputGain, -12.0f); });
     automation.join();
 
     // The value is there at once; the picture follows once the message thread has run.
@@ -95,7 +96,7 @@ TEST (MixerDisplay, DestroyedWhileAutomationRunsStaysSafe)
         [&]
         {
             for (int i = 0; running; ++i)
-                parameters.set ("inputGain", (float)(i % 48) - 24.0f);
+                parameters.set (ParameterIds::inputGain, (float)(i % 48) - 24.0f);
         });
 
     for (int round = 0; round < 50; ++round)

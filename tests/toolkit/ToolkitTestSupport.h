@@ -2,6 +2,7 @@
 
 #include "WidgetTestSupport.h"
 #include "support/MessagePump.h"
+#include "toolkit/ParameterIds.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -96,14 +97,14 @@ private:
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         const juce::NormalisableRange<float> gainRange (-36.0f, 36.0f, 0.01f);
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"inputGain", 0}, "Input Gain",
-                                                                 gainRange, inputGainDefault));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ui_core::ParameterIds::inputGain, 0},
+                                                                 "Input Gain", gainRange, inputGainDefault));
         if (withOutputGain)
-            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"outputGain", 0}, "Output Gain",
-                                                                     gainRange, 0.0f));
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"dry_wet_mix", 0}, "Dry/Wet Mix",
-                                                                 juce::NormalisableRange<float> (0.0f, 100.0f, 0.01f),
-                                                                 100.0f));
+            layout.add (std::make_unique<juce::AudioParameterFloat> (
+                juce::ParameterID{ui_core::ParameterIds::outputGain, 0}, "Output Gain", gainRange, 0.0f));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID{ui_core::ParameterIds::dryWetMix, 0}, "Dry/Wet Mix",
+            juce::NormalisableRange<float> (0.0f, 100.0f, 0.01f), 100.0f));
         return layout;
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -88,9 +90,9 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
 
-    static constexpr const char* inputGainId = "inputGain";
-    static constexpr const char* outputGainId = "outputGain";
-    static constexpr const char* mixId = "dry_wet_mix";
+    static constexpr const char* inputGainId = ParameterIds::inputGain;
+    static constexpr const char* outputGainId = ParameterIds::outputGain;
+    static constexpr const char* mixId = ParameterIds::dryWetMix;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
