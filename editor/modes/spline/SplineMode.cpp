@@ -74,6 +74,10 @@ SplineMode::~SplineMode()
 //==================================================================================================
 void SplineMode::activate (const tfe_editor::Snapshot& snapshot)
 {
+    // Activated again without a deactivation: end the first activity cleanly first.
+    if (isActive())
+        deactivate();
+
     EditorMode::activate (snapshot);
 
     auto& function = controller.getTransferFunction();
