@@ -22,6 +22,7 @@ TEST_F (PresetSave, FirstSavePromptsForTheNameThenSavesUnderIt)
     EXPECT_EQ (chooserCalls, 0);
     EXPECT_EQ (bar->getDialogOverlay()->getParentComponent(), &window);
     EXPECT_EQ (bar->getDialogOverlay()->getBounds(), window.getLocalBounds());
+    EXPECT_EQ (dialog()->getBounds(), juce::Rectangle<int> (69, 236, 380, 175)); // centred in the window
     EXPECT_TRUE (dialog()->getSkipButton().isVisible());
     EXPECT_TRUE (dialog()->getDontAskAgainButton().isVisible());
     EXPECT_FALSE (dialog()->getCancelButton().isVisible());
@@ -126,6 +127,20 @@ TEST_F (PresetSave, DismissedFormLeavesTheWindowAtOnceAndIsDeletedAfterTheCallba
     EXPECT_NE (overlay, nullptr);
     test_support::pumpMessages (5);
     EXPECT_EQ (overlay, nullptr);
+}
+
+TEST_F (PresetSave, OpeningAFormReplacesTheOpenOne)
+{
+    click (bar->getSaveButton());
+    juce::Component::SafePointer<ArtistNameDialogOverlay> prompt (bar->getDialogOverlay());
+    choose ("Set Artist Name...");
+    test_support::pumpMessages (5);
+
+    EXPECT_EQ (prompt, nullptr);
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_TRUE (dialog()->getCancelButton().isVisible());
+    EXPECT_EQ (window.getNumChildComponents(), 2); // the bar and one form
+    EXPECT_EQ (chooserCalls, 0);
 }
 
 TEST_F (PresetSave, ClosingTheBarRemovesAnOpenForm)
