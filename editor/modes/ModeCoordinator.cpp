@@ -4,6 +4,8 @@
 #include "editor/modes/DrawMode.h"
 #include "editor/modes/EditorMode.h"
 #include "editor/modes/EquationMode.h"
+#include "editor/modes/HarmonicMode.h"
+#include "editor/modes/spline/SplineMode.h"
 #include "engine/LayeredTransferFunction.h"
 
 #include <algorithm>
@@ -27,7 +29,9 @@ ModeCoordinator::ModeCoordinator (Controller& controllerToUse, ui_core::Waveform
     : controller (controllerToUse), visualizer (visualizerToUse)
 {
     drawMode = std::make_unique<DrawMode> (controller);
+    splineMode = std::make_unique<SplineMode> (controller);
     equationMode = std::make_unique<EquationMode> (controller);
+    harmonicMode = std::make_unique<HarmonicMode> (controller);
 
     activateMode (currentModeId, controller.captureSnapshot());
 }
@@ -109,6 +113,16 @@ EquationMode* ModeCoordinator::getEquationMode() const noexcept
     return static_cast<EquationMode*> (equationMode.get());
 }
 
+HarmonicMode* ModeCoordinator::getHarmonicMode() const noexcept
+{
+    return static_cast<HarmonicMode*> (harmonicMode.get());
+}
+
+SplineMode* ModeCoordinator::getSplineMode() const noexcept
+{
+    return static_cast<SplineMode*> (splineMode.get());
+}
+
 //==================================================================================================
 void ModeCoordinator::activateMode (int mode, const Snapshot& snapshot)
 {
@@ -167,6 +181,10 @@ void ModeCoordinator::wireSplineModeToVisualizer()
     anchorDragOverride = {visualizer->onAnchorDrag, ignoreAnchorDrag};
     anchorDragStartOverride = {visualizer->onAnchorDragStart, ignoreAnchorDrag};
     anchorDragEndOverride = {visualizer->onAnchorDragEnd, ignoreAnchorDrag};
+
+    if (auto* spline = getSplineMode())
+        splineStateOverride = {spline->onStateUpdate,
+                               [this] (const SplineStateUpdate& update) { forwardSplineState (update); }};
 }
 
 void ModeCoordinator::forwardSplineState (const SplineStateUpdate& update)
@@ -283,12 +301,14 @@ std::vector<ui_core::SplineAnchorDisplay> ModeCoordinator::getSplineAnchorsForDi
         return records;
 
     const auto anchors = controller.getTransferFunction().getSplineLayer().getAnchors();
+    const auto& ids = getSplineMode()->getAnchorIds();
     records.reserve (anchors.size());
 
     for (std::size_t i = 0; i < anchors.size(); ++i)
     {
         const auto& anchor = anchors[i];
-        records.push_back ({-1, {(anchor.x + 1.0) / 2.0, (anchor.y + 1.0) / 2.0}, isEndpointX (anchor.x)});
+        const int id = i < ids.size() ? ids[i] : -1;
+        records.push_back ({id, {(anchor.x + 1.0) / 2.0, (anchor.y + 1.0) / 2.0}, isEndpointX (anchor.x)});
     }
 
     return records;

@@ -15,6 +15,8 @@
 #include <vector>
 
 class EditorMode;
+class HarmonicMode;
+class SplineMode;
 
 namespace transfer_function_editor
 {
@@ -65,6 +67,8 @@ public:
     EditorMode* getActiveMode() const noexcept { return getMode (currentModeId); }
     DrawMode* getDrawMode() const noexcept;
     EquationMode* getEquationMode() const noexcept;
+    HarmonicMode* getHarmonicMode() const noexcept;
+    SplineMode* getSplineMode() const noexcept;
 
     // The visualiser's mouse callback: `event` in visualiser coordinates, `name` as the visualiser
     // reports it ("mouseDown", "mouseDrag", "mouseUp", "mouseMove", "mouseExit", ...).
