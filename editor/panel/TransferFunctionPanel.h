@@ -106,14 +106,12 @@ private:
     void showBrushMenu();
     void showBrushSizeMenu();
     void showMagicCommandsMenu();
-    void launchMenu (juce::PopupMenu& menu, ui_core::ComboBoxPopupLookAndFeel& lookAndFeel, juce::Component& target,
+    void launchMenu (juce::PopupMenu& menu, ui_core::ComboBoxPopupLookAndFeel& menuLookAndFeel, juce::Component& target,
                      std::function<void (TransferFunctionPanel&, int)> onResult);
     void applyGridSize (int menuId);
     void applyBrushType (int menuId);
     void applyBrushSize (int menuId);
     void applyMagicCommand (int menuId);
-    void toggleOption (ui_core::IconButton& button, const juce::String& enableName, const juce::String& disableName,
-                       const std::function<bool()>& currentValue, const std::function<void (bool)>& setValue);
     void updateGridControls();
     void updateBrushButton();
     void updateBrushSizeButton();
