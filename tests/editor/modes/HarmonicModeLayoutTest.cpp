@@ -121,6 +121,51 @@ TEST_F (HarmonicModeLayout, RefreshKeepsTheScrollPosition)
     EXPECT_EQ (slider (12).getValue(), 0.5);
 }
 
+// Columns scrolled out of view are hinted by a shade at that edge of the view. Pictures on white:
+// each edge pixel is compared with the pixel at the same place in a column in the middle.
+TEST_F (HarmonicModeLayout, ShadedEdgesShowWhereColumnsAreHidden)
+{
+    show (300, 200, false);
+    const auto viewWidth = viewport().getViewWidth(); // 298: the view starts at x = 1 in the mode
+    const auto y = 100;
+
+    const auto brightnessAt = [&] (int viewX)
+    {
+        juce::Image image (juce::Image::RGB, mode->getWidth(), mode->getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        mode->paintEntireComponent (g, true);
+        return image.getPixelAt (1 + viewX, y).getBrightness();
+    };
+
+    struct Case
+    {
+        int scroll;
+        bool leftShaded, rightShaded;
+    };
+    for (const auto& c : {Case{0, false, true}, Case{300, true, true}, Case{984 - viewWidth, true, false}})
+    {
+        viewport().setViewPosition (c.scroll, 0);
+
+        // A spot inside a column's track (clear of its outline), nearest to the given edge, and
+        // the same spot in a column near the middle of the view.
+        const auto insideTrack = [&] (int viewX) { return juce::isPositiveAndBelow ((viewX + c.scroll) % 24 - 4, 16); };
+        auto leftX = 0;
+        while (!insideTrack (leftX))
+            ++leftX;
+        auto rightX = viewWidth - 1;
+        while (!insideTrack (rightX))
+            --rightX;
+        const auto inMiddle = [&] (int viewX)
+        { return viewX + 24 * juce::roundToInt ((viewWidth / 2 - viewX) / 24.0); };
+
+        EXPECT_EQ (brightnessAt (leftX) < brightnessAt (inMiddle (leftX)) - 0.05f, c.leftShaded)
+            << "scroll " << c.scroll;
+        EXPECT_EQ (brightnessAt (rightX) < brightnessAt (inMiddle (rightX)) - 0.05f, c.rightShaded)
+            << "scroll " << c.scroll;
+    }
+}
+
 TEST_F (HarmonicModeLayout, KeyboardFocusScrollsItsSliderIntoView)
 {
     if (!showOnDesktop (300, 200))
