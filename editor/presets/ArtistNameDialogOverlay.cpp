@@ -6,7 +6,30 @@ ArtistNameDialogOverlay::ArtistNameDialogOverlay()
     setInterceptsMouseClicks (true, true);
 }
 
-ArtistNameDialogOverlay::~ArtistNameDialogOverlay() = default;
+ArtistNameDialogOverlay::~ArtistNameDialogOverlay()
+{
+    if (watchedParent != nullptr)
+        watchedParent->removeComponentListener (this);
+}
+
+void ArtistNameDialogOverlay::parentHierarchyChanged()
+{
+    auto* parent = getParentComponent();
+    if (parent == watchedParent.getComponent())
+        return;
+
+    if (watchedParent != nullptr)
+        watchedParent->removeComponentListener (this);
+    watchedParent = parent;
+    if (parent != nullptr)
+        parent->addComponentListener (this);
+}
+
+void ArtistNameDialogOverlay::componentMovedOrResized (juce::Component& parent, bool, bool wasResized)
+{
+    if (wasResized)
+        setBounds (parent.getLocalBounds());
+}
 
 void ArtistNameDialogOverlay::mouseDown (const juce::MouseEvent&)
 {

@@ -27,6 +27,12 @@ TEST_F (PresetSave, FirstSavePromptsForTheNameThenSavesUnderIt)
     EXPECT_TRUE (dialog()->getDontAskAgainButton().isVisible());
     EXPECT_FALSE (dialog()->getCancelButton().isVisible());
 
+    // A host that resizes the window: the form still covers it and stays centred.
+    window.setSize (600, 700);
+    EXPECT_EQ (bar->getDialogOverlay()->getBounds(), window.getLocalBounds());
+    EXPECT_EQ (dialog()->getBounds().getCentre(), window.getLocalBounds().getCentre());
+    EXPECT_EQ (dialog()->getBounds().getWidth(), 380);
+
     typeName ("Ann");
     pressKey (juce::KeyPress::returnKey);
 
