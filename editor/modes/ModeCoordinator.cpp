@@ -231,8 +231,9 @@ void ModeCoordinator::handleVisualizerMouseEvent (const juce::MouseEvent& event,
         const auto plot = visualizer != nullptr ? visualizer->getPlotArea() : juce::Rectangle<float>{};
         const double px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
 
-        const double x = pw != 0.0 ? (event.x - px) / pw * 2.0 - 1.0 : 0.0;
-        const double y = ph != 0.0 ? (1.0 - (event.y - py) / ph) * 2.0 - 1.0 : 0.0;
+        // A plot without extent (no curve view, or one smaller than its margins) maps to the middle.
+        const double x = pw > 0.0 ? (event.x - px) / pw * 2.0 - 1.0 : 0.0;
+        const double y = ph > 0.0 ? (1.0 - (event.y - py) / ph) * 2.0 - 1.0 : 0.0;
         const double x01 = std::clamp ((x + 1.0) / 2.0, 0.0, 1.0);
         const double y01 = std::clamp ((y + 1.0) / 2.0, 0.0, 1.0);
 

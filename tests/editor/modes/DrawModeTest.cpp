@@ -130,8 +130,19 @@ TEST_F (DrawModeTest, pressPositionIsClampedToThePlot)
     }
 }
 
-TEST_F (DrawModeTest, withoutCurveViewPressesLandInTheMiddle)
+TEST_F (DrawModeTest, plotsWithoutExtentTakePressesInTheMiddle)
 {
+    // The fixture's margins leave 0 px of plot at a width of 30 and less than none at 10.
+    for (const int width : {30, 10})
+    {
+        SCOPED_TRACE (width);
+        visualizer.setSize (width, 200);
+        visualizer.mouseDown (mouseEventAt (visualizer, {3.0f, 3.0f}));
+        EXPECT_DOUBLE_EQ (drawMode().getLastStrokeX(), 0.5);
+        visualizer.mouseUp (mouseEventAt (visualizer, {3.0f, 3.0f}));
+    }
+
+    // Without a curve view at all.
     visualizer.onMouseEvent = nullptr;
     destroyCoordinator();
     ModeCoordinator standalone (controller, nullptr);
