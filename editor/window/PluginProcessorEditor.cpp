@@ -34,7 +34,6 @@ constexpr int topBarHeight = 50;
 constexpr int tooltipLineHeight = 14;
 constexpr int logoButtonSize = 48;
 constexpr int undoRedoButtonSize = 28;
-constexpr int visualizerTimerTicksPerSecond = 125; // the renderer's 8 ms visualiser timer
 constexpr int editorTimerMs = 16;
 
 // Levels below this (-80 dB) show as silence, so a falling meter comes to rest instead of asking for
