@@ -11,6 +11,8 @@
 #include "toolkit/theme/ThemeTokens.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
+#include <cmath>
+
 namespace transfer_function_editor
 {
 namespace
@@ -345,9 +347,37 @@ void TransferFunctionPanel::paint (juce::Graphics& g)
                                  true, true, false, false);
 
     if (layoutStyle.shadowAlpha > 0.0f)
-        juce::DropShadow (ui_core::withFloatAlpha (juce::Colours::black, layoutStyle.shadowAlpha),
-                          layoutStyle.shadowRadius, {0, layoutStyle.shadowOffsetY})
-            .drawForPath (g, surface);
+    {
+        const juce::DropShadow shadow (ui_core::withFloatAlpha (juce::Colours::black, layoutStyle.shadowAlpha),
+                                       layoutStyle.shadowRadius, {0, layoutStyle.shadowOffsetY});
+
+        if (ui_core::alphaToByte (layoutStyle.backgroundAlpha) == 255)
+        {
+            // The opaque fill hides the shadow everywhere but in the two rounded-off top corners and
+            // along the fill's anti-aliased outer pixels; blurring only those keeps a full repaint of
+            // a large panel cheap, with the same picture (a few pixels round one step differently).
+            const auto W = getWidth();
+            const auto H = getHeight();
+            const auto corner = (int)std::ceil (radius) + 1;
+            juce::RectangleList<int> visibleShadow; // kept free of overlaps, so no pixel is shaded twice
+            for (const auto area :
+                 {juce::Rectangle<int> (0, 0, corner, corner), juce::Rectangle<int> (W - corner, 0, corner, corner),
+                  juce::Rectangle<int> (0, 0, 1, H), juce::Rectangle<int> (W - 1, 0, 1, H),
+                  juce::Rectangle<int> (0, H - 1, W, 1)})
+                visibleShadow.add (area.getIntersection (getLocalBounds()));
+
+            for (const auto& area : visibleShadow)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                if (g.reduceClipRegion (area))
+                    shadow.drawForPath (g, surface);
+            }
+        }
+        else
+        {
+            shadow.drawForPath (g, surface);
+        }
+    }
 
     g.setColour (ui_core::withFloatAlpha (layoutStyle.background, layoutStyle.backgroundAlpha));
     g.fillPath (surface);

@@ -2,6 +2,7 @@
 
 #include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/ResizeHandle.h"
+#include "toolkit/theme/ColourAlpha.h"
 
 namespace
 {
@@ -169,5 +170,55 @@ TEST (PanelPainting, RoundedTopCornersSquareBottomCornersInTheBackgroundColour)
     EXPECT_EQ (image.getPixelAt (199, 0).getAlpha(), 0) << "top-right";
     EXPECT_GE (image.getPixelAt (0, 119).getAlpha(), 250) << "bottom-left";
     EXPECT_GE (image.getPixelAt (199, 119).getAlpha(), 250) << "bottom-right";
+}
+
+// The shadow is blurred only where an opaque panel lets it show; the picture must look the same as
+// with the whole shadow drawn under the fill.
+TEST (PanelPainting, OpaquePanelShowsTheSameShadowAsTheFullDrawing)
+{
+    PanelHarness harness (200, 120);
+    auto& style = harness.panel->layoutStyle;
+    style.background = juce::Colour (0xff204060);
+    style.shadowAlpha = 0.8f; // strong enough to show in every corner pixel it reaches
+    style.shadowRadius = 5;
+    style.cornerRadius = 12.0f;
+
+    const auto render = [] (const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::ARGB, 220, 140, true);
+        juce::Graphics g (image);
+        g.setOrigin ({10, 10});
+        g.reduceClipRegion (0, 0, 200, 120);
+        draw (g);
+        return image;
+    };
+
+    const auto panelImage = render ([&] (juce::Graphics& g) { harness.panel->paint (g); });
+    const auto reference = render (
+        [&] (juce::Graphics& g)
+        {
+            juce::Path surface;
+            surface.addRoundedRectangle (0.0f, 0.0f, 200.0f, 120.0f, 12.0f, 12.0f, true, true, false, false);
+            juce::DropShadow (juce::Colours::black.withAlpha (ui_core::alphaToByte (0.8f)), 5, {0, 1})
+                .drawForPath (g, surface);
+            g.setColour (juce::Colour (0xff204060));
+            g.fillPath (surface);
+        });
+
+    // Blurring smaller images rounds a few pixels one step differently.
+    const auto close = [] (juce::Colour a, juce::Colour b)
+    {
+        const auto near = [] (int p, int q) { return std::abs (p - q) <= 2; };
+        return near (a.getAlpha(), b.getAlpha()) && near (a.getRed(), b.getRed()) &&
+               near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
+    };
+    int differing = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 220; ++x)
+            if (!close (panelImage.getPixelAt (x, y), reference.getPixelAt (x, y)))
+                ++differing;
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (reference.getPixelAt (11, 11).getAlpha(), 0) << "the corner shows the shadow";
+    EXPECT_LT (reference.getPixelAt (11, 11).getAlpha(), 255);
 }
 } // namespace
