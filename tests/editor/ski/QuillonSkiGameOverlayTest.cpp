@@ -255,6 +255,36 @@ TEST (SkiGame, EndedRunFreezesTheSkierThenGoesIdleHalfASecondLater)
     EXPECT_FALSE (overlay.isRunning());
 }
 
+TEST (SkiGame, RunStillGoingAfterAHundredSecondsEnds)
+{
+    // 32 steep teeth, each climbing towards the left and dropping at its left edge: the skier
+    // crawls up every wall and is still far from the left edge after 100 s.
+    CurveRenderer curve (
+        [] (double x)
+        {
+            const auto phase = std::fmod ((x + 1.0) / 2.0 * 32.0, 1.0);
+            return 0.8 - 1.6 * phase;
+        });
+    Overlay overlay (&curve.renderer, nullptr);
+    overlay.startRun();
+
+    int ticks = 0;
+    while (overlay.getState() != RunState::ended && ticks < 4000)
+    {
+        overlay.timerCallback();
+        ++ticks;
+    }
+
+    // 100 s of 1/30 s steps, summed in double: the 3000th or the 3001st tick reaches the limit.
+    EXPECT_GE (ticks, 3000);
+    EXPECT_LE (ticks, 3001);
+    EXPECT_GT (overlay.getPosition().x, 0.0);
+
+    const auto hidden = runToIdle (overlay, 100);
+    EXPECT_GE (hidden, 15);
+    EXPECT_LE (hidden, 16);
+}
+
 TEST (SkiGame, StoppingMidRunHidesAtOnceAndANewRunStartsFromTheRightEnd)
 {
     CurveRenderer curve ([] (double x) { return x; });
