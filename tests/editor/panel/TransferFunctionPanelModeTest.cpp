@@ -160,4 +160,26 @@ TEST (PanelLifetime, DestroyedPanelDetachesItsCoordinatorAndHearsNothing)
     EXPECT_EQ (harness.undoSteps()[0], "after the panel");
 }
 
+TEST (PanelLifetime, ClosingThePanelDuringAPaintStrokeCommitsTheStroke)
+{
+    PanelHarness harness;
+    harness.showOnDesktop();
+    harness.switchTo (Paint);
+    ASSERT_EQ (harness.mode(), Paint);
+    const auto before = harness.function.getBaseLayer();
+
+    auto& view = harness.visualizer();
+    const auto plot = view.getPlotArea();
+    view.mouseDown (mouseEventFor (view, {plot.getX() + plot.getWidth() * 0.25f, plot.getY() + 10.0f}));
+    view.mouseDrag (mouseEventFor (view, {plot.getX() + plot.getWidth() * 0.75f, plot.getY() + 10.0f}));
+    ASSERT_TRUE (harness.controller.isTransactionOpen());
+
+    // The mouse is still down when the window closes.
+    harness.panel.reset();
+
+    EXPECT_FALSE (harness.controller.isTransactionOpen());
+    EXPECT_FALSE (harness.controller.isPainting);
+    EXPECT_EQ (harness.undoSteps()[0], "Paint Stroke");
+    EXPECT_NE (harness.function.getBaseLayer(), before);
+}
 } // namespace
