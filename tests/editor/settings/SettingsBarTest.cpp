@@ -296,6 +296,10 @@ TEST_F (SettingsBarTest, UndoingALinkedTurnPutsBothGainsBackWithoutAnEcho)
     EXPECT_FLOAT_EQ (db (outputGain), 0.0f);
     EXPECT_TRUE (processor->isGainLinkEnabled()) << "the turn was its own step, after \"Link Gain\"";
 
+    // An echo would reach the history at the tree's next flush as a new step and drop the redo.
+    test_support::pumpMessages (600);
+    EXPECT_TRUE (processor->getUndoManager().canRedo());
+
     ASSERT_TRUE (processor->getUndoManager().redo());
     EXPECT_FLOAT_EQ (db (inputGain), 12.0f);
     EXPECT_FLOAT_EQ (db (outputGain), -12.0f);
