@@ -165,6 +165,47 @@ TEST_F (PanelOptions, BrushMenuSetsTheStrategyAndKeepsTheSize)
     EXPECT_EQ (brush.brushType, BrushSettings::rollerBrush) << "dismissed";
 }
 
+// The brush circle around the cursor in Paint mode: its radius in pixels follows the brush's radius in
+// table indices (Roller, Medium: 200 indices, 25 pixels); the standard brush shows none.
+TEST_F (PanelOptions, BrushCircleShowsForTheNoiseAndRollerBrushesOnly)
+{
+    harness.switchTo (Paint);
+    auto& view = harness.visualizer();
+    const juce::Point<double> cursor01 (0.3, 0.8); // away from the curve and the grid lines
+
+    // Brightest pixel of the row through the cursor, `distance` pixels to its right (give or take one).
+    const auto ringAt = [&] (int distance)
+    {
+        view.setCursorPosition (cursor01);
+        const auto centre = ui_core::mapToPlot (view.getPlotArea(), cursor01);
+        const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, 1.0f);
+        float brightest = 0.0f;
+        for (int dx = -1; dx <= 1; ++dx)
+            brightest = std::max (
+                brightest, image.getPixelAt (juce::roundToInt (centre.x) + distance + dx, juce::roundToInt (centre.y))
+                               .getBrightness());
+        return brightest;
+    };
+
+    const auto standardAt25 = ringAt (25);
+    harness.choose ("brush_size", 3); // Large: still no circle for the standard brush
+    EXPECT_NEAR (ringAt (35), standardAt25, 0.05f);
+
+    harness.choose ("brush_size", 2);
+    harness.choose ("brush_selector", 2);
+    EXPECT_GT (ringAt (25), standardAt25 + 0.2f) << "Roller, Medium: a 25-pixel circle";
+    EXPECT_NEAR (ringAt (15), standardAt25, 0.05f);
+
+    harness.choose ("brush_size", 3);
+    EXPECT_GT (ringAt (35), standardAt25 + 0.2f) << "Roller, Large: 400 indices, a 35-pixel circle";
+
+    // Other modes never show it.
+    harness.switchTo (Equation);
+    EXPECT_NEAR (ringAt (35), standardAt25, 0.05f) << "Equation mode";
+    harness.switchTo (Paint);
+    EXPECT_GT (ringAt (35), standardAt25 + 0.2f) << "back in Paint mode it shows again";
+}
+
 TEST_F (PanelOptions, BrushSizeMenuAppliesTheSizePresetOfTheCurrentBrush)
 {
     harness.switchTo (Paint);
