@@ -150,7 +150,7 @@ TransferFunctionPanel::~TransferFunctionPanel()
 
 void TransferFunctionPanel::setupEditingModeButtons()
 {
-    struct ModeButtonSpec
+    struct ModeButtonChoice
     {
         Button& button;
         const char* name;
@@ -160,7 +160,7 @@ void TransferFunctionPanel::setupEditingModeButtons()
         const char* stepName;
     };
 
-    const ModeButtonSpec specs[] = {
+    const ModeButtonChoice choices[] = {
         {drawButton, "drawEditor", "Draw Mode - Draw transfer function with precise line segments",
          panel_icons::drawMode, Paint, "Switch to Paint Mode"},
         {harmonicButton, "harmonicEditor", "Harmonic Mode - Adjust individual harmonic coefficients",
@@ -171,19 +171,19 @@ void TransferFunctionPanel::setupEditingModeButtons()
          panel_icons::equationMode, Equation, "Switch to Equation Mode"},
     };
 
-    for (const auto& spec : specs)
+    for (const auto& choice : choices)
     {
-        spec.button = std::make_unique<ui_core::IconButton> (spec.name);
-        auto& button = *spec.button;
+        choice.button = std::make_unique<ui_core::IconButton> (choice.name);
+        auto& button = *choice.button;
         button.setStyle (ui_core::theme::modeButtonStyle());
-        button.setIconSvg (spec.icon);
-        button.setTooltip (spec.tooltip);
+        button.setIconSvg (choice.icon);
+        button.setTooltip (choice.tooltip);
         button.setClickingTogglesState (true);
         button.setRadioGroupId (1);
         addAndMakeVisible (button);
 
-        const auto mode = spec.mode;
-        const juce::String stepName (spec.stepName);
+        const auto mode = choice.mode;
+        const juce::String stepName (choice.stepName);
         button.onClick = [this, mode, stepName] { switchModeFromButton (mode, stepName); };
     }
 
