@@ -5,6 +5,7 @@
 #include "core/editing/TransferFunctionController.h"
 #include "editor/modes/EditorMode.h"
 #include "editor/modes/ModeCoordinator.h"
+#include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/TransferFunctionPanel.h"
 #include "editor/presets/PresetPanel.h"
 #include "editor/presets/PresetStyles.h"
@@ -390,8 +391,19 @@ bool PluginProcessorEditor::isEditInProgress() const
     return controller != nullptr && (controller->isTransactionOpen() || controller->isPainting);
 }
 
+void PluginProcessorEditor::commitPendingNudge()
+{
+    if (transferFunctionPanel == nullptr)
+        return;
+    if (auto* coordinator = transferFunctionPanel->getModeCoordinator())
+        if (auto* splineMode = coordinator->getSplineMode())
+            splineMode->commitPendingNudge();
+}
+
 bool PluginProcessorEditor::undoOrRedo (bool redo)
 {
+    // Arrow-key nudges wait 500 ms in an open transaction; they are recorded before the history moves.
+    commitPendingNudge();
     if (controller == nullptr || isEditInProgress())
         return false;
 
@@ -423,7 +435,9 @@ bool PluginProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Compone
     if (!isShortcut)
         return false;
 
-    // Taken, so that the host does not act on it either, but ignored while an edit is open.
+    // Taken, so that the host does not act on it either, but ignored while an edit is open. A
+    // pending nudge is not a gesture in progress: it is recorded first.
+    commitPendingNudge();
     if (isEditInProgress())
         return true;
 

@@ -119,6 +119,7 @@ private:
     // Undo, redo, grid snap and Initialize Preset wait while a paint stroke or another edit is open:
     // they would act in the middle of it.
     bool isEditInProgress() const;
+    void commitPendingNudge();
     bool undoOrRedo (bool redo);
     void toggleGridSnap();
 

@@ -6,6 +6,7 @@
 #include "core/editing/EditingMode.h"
 #include "core/editing/TransferFunctionController.h"
 #include "editor/modes/ModeCoordinator.h"
+#include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/TransferFunctionPanel.h"
 #include "editor/settings/SettingsBar.h"
 #include "editor/ski/QuillonSkiGameOverlay.h"
@@ -326,3 +327,30 @@ TEST_F (EditorWindowTest, ClosingDuringAPaintStrokeEndsTheStroke)
     EXPECT_EQ (steps()[0], "Paint Stroke");
 }
 } // namespace
+
+// Arrow-key nudges wait in an open transaction for 500 ms; undo, redo and the other shortcuts
+// record them first instead of treating them as an edit in progress.
+TEST_F (EditorWindowTest, ShortcutsRecordAPendingNudgeFirst)
+{
+    auto* coordinator = editor->getTransferFunctionPanel()->getModeCoordinator();
+    ASSERT_NE (coordinator, nullptr);
+    coordinator->transitionToMode (transfer_function_editor::Spline);
+    auto* spline = coordinator->getSplineMode();
+    ASSERT_NE (spline, nullptr);
+    const auto stepsBefore = steps().size();
+
+    spline->setSelection ({0}, 0); // the left end: up moves it
+    ASSERT_TRUE (spline->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    ASSERT_TRUE (spline->hasPendingNudge());
+
+    EXPECT_TRUE (press ('z', ctrl()));
+    EXPECT_FALSE (spline->hasPendingNudge());
+    EXPECT_FALSE (controller().isTransactionOpen());
+    EXPECT_EQ (steps().size(), stepsBefore) << "the nudge was recorded, then undone";
+    EXPECT_EQ (undoManager().getRedoDescription(), "Nudge Anchors");
+
+    ASSERT_TRUE (spline->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (press ('g', ctrl()));
+    EXPECT_EQ (steps()[0], "Enable Grid Snap");
+    EXPECT_EQ (steps()[1], "Nudge Anchors");
+}
