@@ -94,6 +94,9 @@ TEST (HostStateStress, HostThreadSavesAndRestoresWhileAudioRunsAndTheUserEdits)
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < audioBlock; ++i)
                         buffer.setSample (ch, i, 0.7f * (float)std::sin (0.03 * (double)(block * audioBlock + i)));
+                // Host automation arrives with the audio.
+                if (auto* gain = processor->getParameters().getParameter (ParameterIds::outputGain))
+                    gain->setValueNotifyingHost (block % 2 == 0 ? 0.45f : 0.55f);
                 processor->processBlock (buffer, midi);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < audioBlock; ++i)
