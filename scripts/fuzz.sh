@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 target="${1:-}"
 seconds="${2:-}"
-if [[ ! "$target" =~ ^(preset|state)$ || ! "$seconds" =~ ^[0-9]+$ ]]; then
+if [[ ! "$target" =~ ^(preset|state)$ || ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: $0 preset|state SECONDS" >&2
   exit 2
 fi

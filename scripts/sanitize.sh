@@ -3,16 +3,19 @@
 # like scripts/test.sh):
 #   bash scripts/sanitize.sh address   # AddressSanitizer + UndefinedBehaviorSanitizer, leak checks on
 #   bash scripts/sanitize.sh thread    # ThreadSanitizer
+# Test suite names after the kind (engine_tests core_tests ...) build and run only those.
 # Reports that are not the project's own (the X display the interface tests open on purpose) are
 # suppressed by the files in scripts/sanitizers/. GF_JOBS sets the build's parallelism.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 kind="${1:-}"
+shift || true
+suites=("$@")
 case "$kind" in
   address) sanitizers="-fsanitize=address,undefined" ;;
   thread) sanitizers="-fsanitize=thread" ;;
-  *) echo "usage: $0 address|thread" >&2; exit 2 ;;
+  *) echo "usage: $0 address|thread [TEST_SUITE...]" >&2; exit 2 ;;
 esac
 
 bash scripts/setup.sh
@@ -27,7 +30,13 @@ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGF_BUILD_BENCH=OF
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers" > /dev/null
-cmake --build "$BUILD_DIR" --parallel "$jobs"
+if [ ${#suites[@]} -gt 0 ]; then
+  cmake --build "$BUILD_DIR" --parallel "$jobs" --target "${suites[@]}"
+  only=(--tests-regex "^($(IFS='|'; echo "${suites[*]}"))\$")
+else
+  cmake --build "$BUILD_DIR" --parallel "$jobs"
+  only=()
+fi
 
 suppressions="$PWD/scripts/sanitizers"
 # The allocation-counting test replaces malloc, which the sanitizers' own allocator must own: it
@@ -39,4 +48,4 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="second_deadlock_stack=1:history_size=4:suppressions=$suppressions/tsan.supp"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 5400 --parallel "${GF_TEST_JOBS:-2}"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 5400 --parallel "${GF_TEST_JOBS:-2}" "${only[@]}"

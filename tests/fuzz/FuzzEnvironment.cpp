@@ -41,14 +41,23 @@ juce::String playBlock (PluginAudioProcessor& processor, int numFrames, double a
 
 const juce::File& fuzzHome()
 {
-    // Deliberately never destroyed: the message thread and the folder serve every input until exit.
     static const juce::File* home = []
     {
-        new juce::ScopedJuceInitialiser_GUI();
-        auto* folder = new juce::File (juce::File::createTempFile ("glimmerfold-fuzz"));
-        folder->createDirectory();
-        setenv ("HOME", folder->getFullPathName().toRawUTF8(), 1);
-        return folder;
+        // Under the replay test JUCE is running already. A fuzzer has no main of its own to shut JUCE
+        // down in, so it does at exit, once every processor is gone and before the statics that
+        // JUCE's threads use are destroyed.
+        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        {
+            juce::initialiseJuce_GUI();
+            std::atexit ([] { juce::shutdownJuce_GUI(); });
+        }
+
+        // The folder serves every input until exit.
+        static const juce::File folder (juce::File::createTempFile ("glimmerfold-fuzz"));
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        std::atexit ([] { folder.deleteRecursively(); });
+        return &folder;
     }();
     return *home;
 }
