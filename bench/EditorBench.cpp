@@ -4,34 +4,18 @@
 #include "core/PluginAudioProcessor.h"
 #include "editor/window/PluginProcessorEditor.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WindowManagerAtoms.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <dlfcn.h>
 #include <memory>
 #include <sys/resource.h>
 
 namespace
 {
-// On a bare X server (no window manager) the first desktop window dies with BadAtom unless the
-// window manager's atoms exist before JUCE connects; static initialisation runs before main().
-[[maybe_unused]] const bool windowManagerAtomsCreated = []
-{
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    auto* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-    if (display == nullptr || internAtom == nullptr)
-        return false;
-    for (const auto* name : {"WM_PROTOCOLS", "WM_STATE", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE"})
-        internAtom (display, name, 0);
-    return true; // the connection stays open, so that the server keeps the atoms
-}();
+// Static initialisation runs before JUCE connects to the X server.
+[[maybe_unused]] const bool windowManagerAtomsCreated = test_support::createWindowManagerAtoms();
 
 using Clock = std::chrono::steady_clock;
 

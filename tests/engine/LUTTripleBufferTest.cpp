@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -445,8 +446,11 @@ TEST (LUTTripleBuffer, ConcurrentRendersNeverReachTheAudioThreadHalfWritten)
     int64_t lastVersion = 0;
     juce::AudioBuffer<double> audio (2, 8);
 
-    for (int iteration = 0; iteration < 2000000 && (!writerDone || buffer.isLutReady() || buffer.isCrossfading());
-         ++iteration)
+    // Bounded by time, not by a count of blocks: on a loaded machine the writer may not run at all
+    // during many thousands of blocks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    while ((!writerDone || buffer.isLutReady() || buffer.isCrossfading()) &&
+           std::chrono::steady_clock::now() < deadline)
     {
         for (int f = 0; f < 8; ++f)
         {

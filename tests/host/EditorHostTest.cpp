@@ -1,40 +1,20 @@
 // Opens the plug-in's window the way a DAW does: the VST3 view attached to a real window under the
 // X server, its size and resize limits, and a hundred openings and closings while audio is processed
 // and restored states re-render the curve on the plug-in's side.
+#include "../support/WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <thread>
 
 namespace
 {
-// On a bare X server (no window manager) the first window dies with BadAtom unless the window
-// manager's atoms exist before JUCE connects, in the host and in the plug-in alike. Static
-// initialisation runs before main() starts JUCE.
-[[maybe_unused]] const bool windowManagerAtomsCreated = []
-{
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-    using OpenDisplay = void* (*)(const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    if (openDisplay == nullptr || internAtom == nullptr)
-        return false;
-    // The connection stays open for the whole run, so that the server keeps the atoms.
-    auto* display = openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-    for (const auto* name :
-         {"WM_PROTOCOLS", "WM_STATE", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "_NET_WM_PING"})
-        internAtom (display, name, 0);
-    return true;
-}();
+// Static initialisation runs before JUCE connects to the X server.
+[[maybe_unused]] const bool windowManagerAtomsCreated = test_support::createWindowManagerAtoms();
 
 juce::File bundleDirectory()
 {
