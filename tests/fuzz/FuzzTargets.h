@@ -15,6 +15,7 @@ namespace fuzz_targets
 juce::String runPresetFile (const uint8_t* data, size_t size);
 
 // The bytes as a host's state blob: restored, played in a float and a double block (every sample
-// finite), saved; the saved state restores into a fresh instance and saves the same bytes.
+// finite), saved; the saved state restores into a fresh instance and saves the same trees (but for
+// the normalisation scalar, which a timer recomputes).
 juce::String runHostState (const uint8_t* data, size_t size);
 } // namespace fuzz_targets
