@@ -43,14 +43,11 @@ const juce::File& fuzzHome()
 {
     static const juce::File* home = []
     {
-        // Under the replay test JUCE is running already. A fuzzer has no main of its own to shut JUCE
-        // down in, so it does at exit, once every processor is gone and before the statics that
-        // JUCE's threads use are destroyed.
+        // Under the replay test JUCE is running already. A fuzzer has no main of its own: JUCE stays
+        // up until the process ends (a shutdown from an exit handler would meet statics that are
+        // already gone).
         if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        {
             juce::initialiseJuce_GUI();
-            std::atexit ([] { juce::shutdownJuce_GUI(); });
-        }
 
         // The folder serves every input until exit.
         static const juce::File folder (juce::File::createTempFile ("glimmerfold-fuzz"));
