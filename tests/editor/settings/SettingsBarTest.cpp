@@ -4,6 +4,7 @@
 #include "editor/settings/SettingsBar.h"
 
 #include "core/PluginAudioProcessor.h"
+#include "core/PluginIds.h"
 #include "core/presets/TemporaryHome.h"
 #include "support/MessagePump.h"
 
@@ -13,8 +14,8 @@
 
 namespace
 {
-constexpr const char* inputGain = "inputGain";
-constexpr const char* outputGain = "outputGain";
+using plugin_core::ParameterIds::inputGain;
+using plugin_core::ParameterIds::outputGain;
 
 class SettingsBarTest : public ::testing::Test
 {
