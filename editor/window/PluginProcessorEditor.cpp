@@ -59,24 +59,11 @@ juce::Colour logoColour (float saturation, float value)
     return juce::Colour (0.0167f, saturation, value, 1.0f);
 }
 
+// The settings bar's strip, with room above and below for the logo and the preset bar.
 ui_panels::HorizontalStrip::Style topPanelStyle()
 {
-    const auto& p = ui_core::theme::palette();
-    const auto& metrics = ui_core::theme::metrics();
-
-    ui_panels::HorizontalStrip::Style style;
-    style.background = p[0];
-    style.backgroundAlpha = 1.0f;
-    style.border = p[18];
-    style.borderAlpha = 0.3f;
-    style.borderThickness = 1.0f;
-    style.cornerRadius = ui_core::theme::stripTokens().strip.cornerRadius;
-    style.shadowAlpha = 0.06f;
-    style.shadowOffsetY = 1;
-    style.shadowRadius = 3;
-    style.spacing = metrics[5];
-    style.paddingX = metrics[0];
-    style.paddingY = metrics[5];
+    auto style = settings_bar::panelStyle();
+    style.paddingY = ui_core::theme::metrics()[5];
     return style;
 }
 
