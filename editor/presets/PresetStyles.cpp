@@ -8,32 +8,7 @@ namespace Gui
 {
 ui_core::IconButton::Style presetIconButtonStyle()
 {
-    using namespace ui_core::theme;
-    const auto& p = palette();
-    const auto& raised = buttonVariants().raised;
-
-    ui_core::IconButton::Style style;
-    style.icon = p[46];
-    style.iconHover = p[45];
-    style.iconPressed = p[48];
-    style.iconDisabled = p[49];
-    style.background = juce::Colours::transparentBlack;
-    style.backgroundHover = raised.backgroundHover;
-    style.backgroundPressed = raised.backgroundPressed;
-    style.focusRing = p[19];
-    style.iconToggled = p[45];
-    style.reservedColour = raised.background;
-    style.toggledBorder = p[19];
-    style.hoverAlpha = raised.hoverAlpha;
-    style.pressedAlpha = raised.pressedAlpha;
-    style.reservedFloat1 = raised.toggledAlpha;
-    style.reservedFloat2 = raised.toggledHoverAlpha;
-    style.reservedFloat3 = raised.toggledPressedAlpha;
-    style.cornerRadius = iconButtonTokens().cornerRadius;
-    style.padding = 2;
-    style.iconSize = 20;
-    style.showFocusRing = false;
-    return style;
+    return ui_core::theme::raisedIconButtonStyle();
 }
 
 ui_core::IconButton::Style presetNavigationButtonStyle()

@@ -1,6 +1,7 @@
 #include "editor/settings/SettingsBar.h"
 
 #include "toolkit/theme/Fonts.h"
+#include "toolkit/theme/StyleBuilders.h"
 #include "toolkit/theme/ThemeTokens.h"
 
 #include <algorithm>
@@ -166,31 +167,9 @@ ui_panels::MixerControlsPanel::Style mixerControlsStyle()
 
 ui_core::IconButton::Style gainLinkStyle()
 {
-    const auto& p = ui_core::theme::palette();
-    const auto& raised = ui_core::theme::buttonVariants().raised;
-    const auto& icons = ui_core::theme::iconButtonTokens();
-
-    ui_core::IconButton::Style style;
-    style.icon = p[46];
-    style.iconHover = p[45];
-    style.iconPressed = p[48];
-    style.iconDisabled = p[49];
-    style.background = juce::Colours::transparentBlack;
-    style.backgroundHover = raised.backgroundHover;
-    style.backgroundPressed = raised.backgroundPressed;
-    style.focusRing = p[19];
-    style.iconToggled = icons.iconActive;
-    style.reservedColour = raised.background;
-    style.toggledBorder = p[19];
-    style.hoverAlpha = raised.hoverAlpha;
-    style.pressedAlpha = raised.pressedAlpha;
-    style.reservedFloat1 = raised.toggledAlpha;
-    style.reservedFloat2 = raised.toggledHoverAlpha;
-    style.reservedFloat3 = raised.toggledPressedAlpha;
-    style.cornerRadius = icons.cornerRadius;
-    style.padding = 2;
+    auto style = ui_core::theme::raisedIconButtonStyle();
+    style.iconToggled = ui_core::theme::iconButtonTokens().iconActive;
     style.iconSize = 14;
-    style.showFocusRing = false;
     return style;
 }
 } // namespace settings_bar

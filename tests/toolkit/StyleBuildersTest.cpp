@@ -92,6 +92,25 @@ std::vector<FieldRow> modeButtonRows()
     return r.rows;
 }
 
+std::vector<FieldRow> raisedIconButtonRows()
+{
+    const auto s = raisedIconButtonStyle();
+    const auto& p = palette();
+    const auto& raised = buttonVariants().raised;
+    Rows r;
+    r ("icon", s.icon, p[46]) ("iconHover", s.iconHover, p[45]) ("iconPressed", s.iconPressed, p[48]);
+    r ("iconDisabled", s.iconDisabled, p[49]) ("background", s.background, transparent());
+    r ("backgroundHover", s.backgroundHover, raised.backgroundHover);
+    r ("backgroundPressed", s.backgroundPressed, raised.backgroundPressed) ("focusRing", s.focusRing, p[19]);
+    r ("iconToggled", s.iconToggled, p[45]) ("reservedColour", s.reservedColour, raised.background);
+    r ("toggledBorder", s.toggledBorder, p[19]) ("hoverAlpha", s.hoverAlpha, 0.6f);
+    r ("pressedAlpha", s.pressedAlpha, 0.6f) ("reservedFloat1", s.reservedFloat1, 0.4f);
+    r ("reservedFloat2", s.reservedFloat2, 0.6f) ("reservedFloat3", s.reservedFloat3, 0.6f);
+    r ("cornerRadius", s.cornerRadius, 8.0f) ("padding", s.padding, 2) ("iconSize", s.iconSize, 20);
+    r ("showFocusRing", s.showFocusRing, false) ("reservedInt", s.reservedInt, 0);
+    return r.rows;
+}
+
 std::vector<FieldRow> optionButtonRows()
 {
     const auto s = optionButtonStyle();
@@ -312,10 +331,15 @@ TEST_P (StyleBuilder, FillsEveryFieldFromTheTokens)
 }
 
 const BuilderCase builderCases[] = {
-    {"modeButtonStyle", modeButtonRows},     {"optionButtonStyle", optionButtonRows},
-    {"amountSliderStyle", amountSliderRows}, {"textEditorStyle", textEditorRows},
-    {"comboBoxStyle", comboBoxRows},         {"makeKnobStyle", knobRows},
-    {"visualizerStyle", visualizerRows},     {"makeLabelStyle", knobLabelRows},
+    {"modeButtonStyle", modeButtonRows},
+    {"optionButtonStyle", optionButtonRows},
+    {"amountSliderStyle", amountSliderRows},
+    {"textEditorStyle", textEditorRows},
+    {"comboBoxStyle", comboBoxRows},
+    {"makeKnobStyle", knobRows},
+    {"visualizerStyle", visualizerRows},
+    {"makeLabelStyle", knobLabelRows},
+    {"raisedIconButtonStyle", raisedIconButtonRows},
 };
 
 INSTANTIATE_TEST_SUITE_P (Builders, StyleBuilder, ::testing::ValuesIn (builderCases),

@@ -42,14 +42,14 @@ IconButton::Style modeButtonStyle()
     return style;
 }
 
-IconButton::Style optionButtonStyle()
+IconButton::Style raisedIconButtonStyle()
 {
     const auto& p = palette();
     const auto& raised = buttonVariants().raised;
 
     IconButton::Style style;
     style.icon = p[46];
-    style.iconHover = p[46];
+    style.iconHover = p[45];
     style.iconPressed = p[48];
     style.iconDisabled = p[49];
     style.background = juce::Colours::transparentBlack;
@@ -58,10 +58,10 @@ IconButton::Style optionButtonStyle()
     style.focusRing = p[19];
     style.iconToggled = p[45];
     style.reservedColour = raised.background;
-    style.toggledBorder = juce::Colours::transparentBlack;
+    style.toggledBorder = p[19];
     style.hoverAlpha = raised.hoverAlpha;
     style.pressedAlpha = raised.pressedAlpha;
-    style.reservedFloat1 = 0.0f;
+    style.reservedFloat1 = raised.toggledAlpha;
     style.reservedFloat2 = raised.toggledHoverAlpha;
     style.reservedFloat3 = raised.toggledPressedAlpha;
     style.cornerRadius = iconButtonTokens().cornerRadius;
@@ -69,6 +69,16 @@ IconButton::Style optionButtonStyle()
     style.iconSize = 20;
     style.showFocusRing = false;
     style.reservedInt = 0;
+    return style;
+}
+
+IconButton::Style optionButtonStyle()
+{
+    // Hovering leaves the icon as it is, and a toggled button shows it only by the icon's colour.
+    auto style = raisedIconButtonStyle();
+    style.iconHover = style.icon;
+    style.toggledBorder = juce::Colours::transparentBlack;
+    style.reservedFloat1 = 0.0f;
     return style;
 }
 

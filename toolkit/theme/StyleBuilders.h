@@ -28,6 +28,10 @@ const ControlSizes& controlSizes();
 // The four editing-mode buttons: a toggled button keeps its icon colour and gets an outline.
 IconButton::Style modeButtonStyle();
 
+// An icon button on the raised variant: the icon lights up on hover, a toggled button recolours its
+// icon and gets an outline.
+IconButton::Style raisedIconButtonStyle();
+
 // The option and one-shot command buttons: a toggled button recolours its icon, without an outline.
 IconButton::Style optionButtonStyle();
 
