@@ -1,5 +1,6 @@
 #include "GallerySheet.h"
 #include "Screenshots.h"
+#include "editor/settings/SettingsBar.h"
 #include "toolkit/WidgetTestSupport.h"
 #include "toolkit/buttons/IconButton.h"
 #include "toolkit/lookandfeel/CustomScrollBarLookAndFeel.h"
@@ -30,54 +31,6 @@ using namespace ui_core::theme;
 constexpr const char* chainIconSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
 <rect x="2" y="8" width="11" height="8" rx="4" fill="none" stroke="#000000" stroke-width="2"/>
 <rect x="11" y="8" width="11" height="8" rx="4" fill="none" stroke="#000000" stroke-width="2"/></svg>)";
-
-// The settings bar's read-out look.
-ui_core::MixerDisplay::Style readOutStyle()
-{
-    const auto& readout = stripTokens().readout;
-    ui_core::MixerDisplay::Style style;
-    style.valueFont = ui_core::fonts::makeMonoMediumFont (14.0f);
-    style.labelFont = ui_core::fonts::makeInterMediumFont (14.0f);
-    style.labelColour = palette()[8];
-    style.valueColour = palette()[41];
-    style.background = readout.background;
-    style.backgroundHover = readout.backgroundHover;
-    style.backgroundPressed = readout.backgroundPressed;
-    style.backgroundAlpha = readout.alpha;
-    style.backgroundHoverAlpha = readout.hoverAlpha;
-    style.backgroundPressedAlpha = readout.pressedAlpha;
-    style.border = readout.border;
-    style.activeBorder = readout.activeBorder;
-    style.activeBorderAlpha = readout.activeBorderAlpha;
-    style.borderThickness = readout.borderThickness;
-    style.cornerRadius = readout.cornerRadius;
-    style.paddingX = metrics()[0];
-    style.paddingY = metrics()[4];
-    return style;
-}
-
-// The gain pop-up's look.
-ui_panels::MixerControlsPanel::Style popupStyle()
-{
-    const auto& popup = stripTokens().popup;
-    ui_panels::MixerControlsPanel::Style style;
-    style.background = popup.background;
-    style.backgroundAlpha = popup.backgroundAlpha;
-    style.border = popup.border;
-    style.borderAlpha = popup.borderAlpha;
-    style.borderThickness = popup.borderThickness;
-    style.cornerRadius = popup.cornerRadius;
-    style.shadowAlpha = 0.14f;
-    style.shadowOffsetY = 4;
-    style.shadowRadius = 9;
-    style.knobGap = popup.knobGap;
-    style.labelGap = popup.labelGap;
-    style.padding = popup.padding;
-    style.linkedColour = palette()[41];
-    style.unlinkedColour = palette()[8];
-    style.unlinkedAlpha = 0.25f;
-    return style;
-}
 
 ui_panels::HorizontalStrip::Style barStyle()
 {
@@ -198,7 +151,7 @@ GF_SCREENSHOT ("controls")
         const auto makeDisplay = [&]
         {
             auto display = std::make_unique<ui_core::MixerDisplay> (parameters.state);
-            display->setStyle (readOutStyle());
+            display->setStyle (settings_bar::mixerDisplayStyle());
             display->setSize (170, 40);
             return display;
         };
@@ -285,7 +238,7 @@ GF_SCREENSHOT ("controls")
         for (const auto linked : {false, true})
         {
             ui_panels::MixerControlsPanel popup;
-            popup.setStyle (popupStyle());
+            popup.setStyle (settings_bar::mixerControlsStyle());
             popup.setSize (200, 100);
             ui_core::IconButton link ("gainLink");
             auto linkStyle = optionButtonStyle();
