@@ -141,6 +141,13 @@ void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     updateLatencyAndOversampling();
 }
 
+void PluginAudioProcessor::reset()
+{
+    pipeline.reset();
+    bypassDelayLine.clear();
+    bypassWritePosition = 0;
+}
+
 void PluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto sliceLength = doublePrecisionBuffer.getNumSamples();

@@ -68,6 +68,9 @@ public:
     const juce::String getName() const override { return "Glimmerfold Distortion"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // A host's reset (transport jump, reactivation) clears every filter, smoother and delay line;
+    // called while no block is being processed.
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }

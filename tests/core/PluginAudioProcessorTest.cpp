@@ -265,3 +265,31 @@ TEST (ProcessorPrecision, BlocksLongerThanPreparedAreProcessedInSlices)
     for (int i = 0; i < hostBlock; ++i)
         ASSERT_EQ (big.getSample (1, i), expected[(size_t)i]) << i;
 }
+
+// After the host's reset, silence in gives silence out at once: no filter, smoother or delay line
+// keeps the earlier signal.
+TEST (Processor, ResetLeavesNothingOfTheEarlierSignal)
+{
+    for (const auto oversampling : {0, 2})
+    {
+        PluginAudioProcessor processor;
+        processor.setOversamplingIndex (oversampling);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<double> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            fillSine (buffer, (int64_t)block * blockSize, 0.8);
+            processor.processBlock (buffer, midi);
+        }
+
+        processor.reset();
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int frame = 0; frame < blockSize; ++frame)
+                ASSERT_EQ (buffer.getSample (channel, frame), 0.0)
+                    << "oversampling " << oversampling << ", frame " << frame;
+    }
+}
