@@ -150,12 +150,14 @@ TEST (OrderedListenerList, ListenerAddedDuringACallWaitsForTheNext)
 
 TEST (OrderedListenerList, NestedCallsKeepTheirOwnPlace)
 {
+    // Named references rather than a structured binding: lambdas may capture those on every compiler.
     ThreeListeners listeners;
-    auto& [log, a, b, c, list] = listeners;
+    auto& list = listeners.list;
+    auto& a = listeners.a;
 
     // b triggers a nested call once, during which c removes a.
     bool nested = false;
-    b.onCall = [&]
+    listeners.b.onCall = [&]
     {
         if (!nested)
         {
@@ -163,9 +165,9 @@ TEST (OrderedListenerList, NestedCallsKeepTheirOwnPlace)
             notify (list);
         }
     };
-    c.onCall = [&] { list.remove (&a); };
+    listeners.c.onCall = [&] { list.remove (&a); };
 
     notify (list);
-    EXPECT_EQ (log, (std::vector<std::string>{"a", "b", "a", "b", "c", "c"}));
+    EXPECT_EQ (listeners.log, (std::vector<std::string>{"a", "b", "a", "b", "c", "c"}));
 }
 } // namespace
