@@ -11,20 +11,7 @@ GF_SCREENSHOT ("visualizer")
     screenshots::GallerySheet sheet ("visualizer", ui_core::theme::palette()[0]);
 
     ui_core::WaveformVisualizer view;
-    view.setStyle (themedStyle());
-    view.setSize (240, 240);
-    view.setGridSpacing (0.125);
-    view.setCurvePoints (tanhCurve (3.0));
-    view.setLevelMeterEnabled (true);
-    view.setLevelMeterValue (0.6);
-    view.setAnchorLayerMode (1);
-    view.setAnchors (tanhAnchors (3.0));
-    view.getAnchorLayer()->setSelectedAnchors ({2});
-    view.setAnchorHovered (4, true);
-    view.setCursorPosition ({0.8, 0.3});
-    view.setBrushIndicatorVisible (true);
-    view.setBrushIndicatorRadius (12);
-    view.setSelectionRectangle ({30, 150, 60, 45});
+    showEverything (view);
     sheet.add ("tanh, level 0.6", view);
 
     view.setLevelMeterValue (1.2);

@@ -119,4 +119,23 @@ inline std::vector<ui_core::SplineAnchorDisplay> tanhAnchors (double drive)
         anchors.push_back ({id++, {(x + 1) / 2, (std::tanh (drive * x) + 1) / 2}, std::abs (x) == 1.0});
     return anchors;
 }
+// The themed view with a tanh curve, anchors, a selection, a hovered anchor, the cursor, the brush
+// circle, a lasso and the level at 0.6: everything the curve view can show at once.
+inline void showEverything (ui_core::WaveformVisualizer& view)
+{
+    view.setStyle (themedStyle());
+    view.setSize (240, 240);
+    view.setGridSpacing (0.125);
+    view.setCurvePoints (tanhCurve (3.0));
+    view.setLevelMeterEnabled (true);
+    view.setLevelMeterValue (0.6);
+    view.setAnchorLayerMode (1);
+    view.setAnchors (tanhAnchors (3.0));
+    view.getAnchorLayer()->setSelectedAnchors ({2});
+    view.setAnchorHovered (4, true);
+    view.setCursorPosition ({0.8, 0.3});
+    view.setBrushIndicatorVisible (true);
+    view.setBrushIndicatorRadius (12);
+    view.setSelectionRectangle ({30, 150, 60, 45});
+}
 } // namespace visualizer_test
