@@ -129,6 +129,12 @@ Inflated inflate (const juce::MemoryBlock& compressed, int64_t limit)
 std::optional<int> formatVersionOf (const juce::ValueTree& preset, juce::String& asText)
 {
     const auto& value = preset.getProperty (ids::formatVersion, 0);
+    // JUCE's double-to-text conversion casts to int first, which is undefined for NaN and infinity.
+    if (value.isDouble() && !std::isfinite ((double)value))
+    {
+        asText = std::isnan ((double)value) ? "NaN" : ((double)value > 0 ? "inf" : "-inf");
+        return std::nullopt;
+    }
     asText = value.toString();
 
     if (value.isInt())
