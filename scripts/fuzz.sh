@@ -17,20 +17,8 @@ if [[ ! "$target" =~ ^(preset|state)$ || ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
-bash scripts/setup.sh
-
-# clang and its libFuzzer runtime serve only this script, so they are installed here.
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-missing=()
-for p in "${FUZZ_PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# clang and its libFuzzer runtime serve only this script, so only it asks for them.
+bash scripts/setup.sh clang-14 libclang-rt-14-dev
 
 BUILD_DIR="${GF_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${GF_JOBS:-$(nproc)}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a fresh Debian 12 machine.
+# Installs everything the build and the tests need on a fresh Debian 12 machine, plus any Debian
+# packages named as arguments (tools that only one script needs, such as the fuzzers' clang).
 # Safe to run again: apt-get and npm skip what is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ APT_PACKAGES=(
   libgl-dev libcurl4-gnutls-dev libflac-dev libvorbis-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  "$@"
 )
 # The machine image ships Node.js with npm; Debian's own are installed only where npm is missing.
 command -v npm >/dev/null 2>&1 || APT_PACKAGES+=(nodejs npm)
