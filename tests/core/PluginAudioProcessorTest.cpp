@@ -275,6 +275,10 @@ TEST (Processor, ResetLeavesNothingOfTheEarlierSignal)
         PluginAudioProcessor processor;
         processor.setOversamplingIndex (oversampling);
         processor.prepareToPlay (sampleRate, blockSize);
+        // The first table must be in place before the signal runs: a table still fading in after
+        // the reset leaves rounding residue (around -400 dB) that would hide nothing but fail the
+        // exact comparison below at random.
+        waitForFirstTable (processor);
 
         juce::AudioBuffer<double> buffer (2, blockSize);
         juce::MidiBuffer midi;
@@ -283,6 +287,8 @@ TEST (Processor, ResetLeavesNothingOfTheEarlierSignal)
             fillSine (buffer, (int64_t)block * blockSize, 0.8);
             processor.processBlock (buffer, midi);
         }
+        const auto& tables = processor.getLUTRenderer().getTripleBuffer();
+        ASSERT_FALSE (tables.isLutReady() || tables.isCrossfading()) << "oversampling " << oversampling;
 
         processor.reset();
         buffer.clear();
