@@ -78,30 +78,25 @@ PresetPanel::PresetPanel (Service::PresetManager& manager) : presetManager (mana
     askToConfirm = [this] (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                            std::function<void (bool)> onAnswer)
     {
-        juce::AlertWindow::showAsync (
-            juce::MessageBoxOptions()
-                .withIconType (juce::MessageBoxIconType::QuestionIcon)
-                .withTitle (title)
-                .withMessage (message)
-                .withButton (confirmText)
-                .withButton ("Cancel")
-                .withAssociatedComponent (this),
-            [safeThis = juce::Component::SafePointer<PresetPanel> (this), onAnswer = std::move (onAnswer)] (int result)
-            {
-                if (safeThis != nullptr)
-                    onAnswer (result == 1);
-            });
+        messageBoxes.show (juce::MessageBoxOptions()
+                               .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                               .withTitle (title)
+                               .withMessage (message)
+                               .withButton (confirmText)
+                               .withButton ("Cancel")
+                               .withAssociatedComponent (this),
+                           [onAnswer = std::move (onAnswer)] (int result) { onAnswer (result == 1); });
     };
 
     showWarning = [this] (const juce::String& title, const juce::String& message)
     {
-        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
-                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
-                                          .withTitle (title)
-                                          .withMessage (message)
-                                          .withButton ("OK")
-                                          .withAssociatedComponent (this),
-                                      nullptr);
+        messageBoxes.show (juce::MessageBoxOptions()
+                               .withIconType (juce::MessageBoxIconType::WarningIcon)
+                               .withTitle (title)
+                               .withMessage (message)
+                               .withButton ("OK")
+                               .withAssociatedComponent (this),
+                           nullptr);
     };
 
     refreshPresetDisplay();
@@ -109,6 +104,10 @@ PresetPanel::PresetPanel (Service::PresetManager& manager) : presetManager (mana
 
 PresetPanel::~PresetPanel()
 {
+    // Whatever the bar opened goes with it: the boxes and the chooser are windows of their own, on
+    // the desktop, and would otherwise stay there answering into nothing.
+    messageBoxes.closeAll();
+    fileChooser.reset();
     dialogOverlay.reset();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/presets/ArtistNameDialogOverlay.h"
 #include "editor/presets/PresetMenu.h"
 #include "toolkit/buttons/IconButton.h"
+#include "toolkit/dialogs/OwnedMessageBoxes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,6 +24,7 @@ namespace Gui
 //
 // Nothing here is modal: the file chooser, the overwrite question and the failure message each go
 // through a replaceable function object, whose default shows the framework's asynchronous dialog.
+// The bar owns whatever it opens (menu, form, chooser, boxes) and closes it when it goes.
 class PresetPanel : public juce::Component
 {
 public:
@@ -98,6 +100,7 @@ private:
     PresetMenu presetMenu;
     std::unique_ptr<ArtistNameDialogOverlay> dialogOverlay; // goes before the menu and the buttons
     std::unique_ptr<juce::FileChooser> fileChooser;         // the default chooser while it is open
+    ui_core::OwnedMessageBoxes messageBoxes;                // the default boxes while they are open
     Style style;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPanel)

@@ -237,6 +237,11 @@ void SettingsBar::placeMixerControls()
 //==================================================================================================
 void SettingsBar::setGainLinkFromUser (bool linked)
 {
+    // The parameter tree takes up host and automation changes on its own timer, into whatever step
+    // is open then. Taken up now, they stay out of the link's step: its undo gives back the values
+    // the parameters held at the click, whether or not the timer had caught up with them.
+    flushParametersIntoTree();
+
     const auto wasLinked = processor.isGainLinkEnabled();
     processor.setGainLinkEnabledWithUndo (linked);
 
@@ -245,6 +250,13 @@ void SettingsBar::setGainLinkFromUser (bool linked)
 
     gainLinkButton->setToggleState (processor.isGainLinkEnabled(), juce::dontSendNotification);
     handleGainLink (processor.isGainLinkEnabled());
+}
+
+void SettingsBar::flushParametersIntoTree()
+{
+    // copyState is the parameter state's one public way to run the flush its timer runs; the copy
+    // itself is not needed.
+    [[maybe_unused]] const auto flushed = parameters.copyState();
 }
 
 void SettingsBar::matchOutputGainToInput()

@@ -64,6 +64,7 @@ private:
     void wireMixerDisplay();
 
     void setGainLinkFromUser (bool linked);
+    void flushParametersIntoTree();
     void matchOutputGainToInput();
     void followLinkedGain (const juce::String& sourceId, const juce::String& targetId);
 

@@ -4,6 +4,7 @@
 #include "core/editing/EditingMode.h"
 #include "core/editing/TransferFunctionController.h"
 #include "editor/modes/EditorMode.h"
+#include "editor/modes/EquationMode.h"
 #include "editor/modes/ModeCoordinator.h"
 #include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/TransferFunctionPanel.h"
@@ -195,7 +196,12 @@ PluginProcessorEditor::~PluginProcessorEditor()
     }
     if (transferFunctionPanel != nullptr)
         if (auto* coordinator = transferFunctionPanel->getModeCoordinator())
+        {
             coordinator->onModeChanged = nullptr;
+            if (auto* equation = coordinator->getEquationMode())
+                equation->showWarning = nullptr;
+        }
+    messageBoxes.closeAll();
     if (presetPanel != nullptr)
         presetPanel->onInitPreset = nullptr;
     if (undoButton != nullptr)
@@ -286,6 +292,19 @@ void PluginProcessorEditor::createTransferFunctionPanel()
             if (safeThis->transferFunctionPanel != nullptr)
                 safeThis->transferFunctionPanel->updateForCurrentMode();
         };
+
+    // A warning box is a window of its own; left to itself it would outlive this one.
+    if (auto* coordinator = transferFunctionPanel->getModeCoordinator())
+        if (auto* equation = coordinator->getEquationMode())
+            equation->showWarning = [this] (const juce::String& title, const juce::String& message)
+            {
+                messageBoxes.show (juce::MessageBoxOptions()
+                                       .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                       .withTitle (title)
+                                       .withMessage (message)
+                                       .withButton ("OK"),
+                                   nullptr);
+            };
 }
 
 void PluginProcessorEditor::createOverlaysAndTooltip()

@@ -3,6 +3,7 @@
 #include "core/editing/events/SubscriptionToken.h"
 #include "core/editing/events/UndoStateChanged.h"
 #include "engine/LUTRenderer.h"
+#include "toolkit/dialogs/OwnedMessageBoxes.h"
 #include "toolkit/visualizer/SplineAnchorDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -140,6 +141,8 @@ private:
     std::unique_ptr<ui_core::TooltipDisplayPanel> tooltipDisplay;
     std::unique_ptr<transfer_function_editor::QuillonSkiGameOverlay> skiOverlay;
     tfe::SubscriptionToken undoStateSubscription;
+    // Boxes the editing modes open (Equation mode's warning); they close with the window.
+    ui_core::OwnedMessageBoxes messageBoxes;
 
     // What the curve view shows now, so that an unchanged tick pushes nothing.
     std::array<double, dsp_core::LUTRenderer::visualizerCurveSize> shownCurve{};
