@@ -314,4 +314,33 @@ std::vector<ui_core::SplineAnchorDisplay> ModeCoordinator::getSplineAnchorsForDi
 
     return records;
 }
+
+void ModeCoordinator::refreshSplineAnchors()
+{
+    auto* spline = getSplineMode();
+    if (visualizer == nullptr || currentModeId != Spline || spline == nullptr)
+        return;
+
+    // A list from outside (an undo, a fit) with another length reaches Spline mode after the panel:
+    // until the mode has given it ids, the window's next display tick shows it.
+    const auto records = getSplineAnchorsForDisplay();
+    if (std::any_of (records.begin(), records.end(), [] (const auto& record) { return record.anchorId < 0; }))
+        return;
+
+    visualizer->setAnchors (records);
+
+    if (auto* layer = visualizer->getAnchorLayer())
+    {
+        std::set<int> selectedIds;
+        for (const int index : spline->getSelection())
+            if (const auto id = spline->getAnchorId (index); id >= 0)
+                selectedIds.insert (id);
+        layer->setSelectedAnchors (selectedIds);
+    }
+
+    if (hoveredAnchorId >= 0)
+        visualizer->setAnchorHovered (hoveredAnchorId, true);
+    if (primaryAnchorId >= 0)
+        visualizer->setAnchorPrimary (primaryAnchorId, true);
+}
 } // namespace transfer_function_editor
