@@ -318,25 +318,28 @@ std::vector<ui_core::SplineAnchorDisplay> ModeCoordinator::getSplineAnchorsForDi
 void ModeCoordinator::refreshSplineAnchors()
 {
     auto* spline = getSplineMode();
-    if (visualizer == nullptr || currentModeId != Spline || spline == nullptr)
+    auto* layer = visualizer != nullptr ? visualizer->getAnchorLayer() : nullptr;
+    if (layer == nullptr || currentModeId != Spline || spline == nullptr)
         return;
 
-    // A list from outside (an undo, a fit) with another length reaches Spline mode after the panel:
-    // until the mode has given it ids, the window's next display tick shows it.
+    // Moved anchors follow on the window's next display tick, their dots and marks kept. Only a
+    // new count makes new dots, which would come without marks.
     const auto records = getSplineAnchorsForDisplay();
+    if ((int)records.size() == layer->getNumAnchors())
+        return;
+
+    // A list from outside (an undo, a fit) reaches Spline mode after the panel: until the mode has
+    // given it ids, the display tick shows it.
     if (std::any_of (records.begin(), records.end(), [] (const auto& record) { return record.anchorId < 0; }))
         return;
 
     visualizer->setAnchors (records);
 
-    if (auto* layer = visualizer->getAnchorLayer())
-    {
-        std::set<int> selectedIds;
-        for (const int index : spline->getSelection())
-            if (const auto id = spline->getAnchorId (index); id >= 0)
-                selectedIds.insert (id);
-        layer->setSelectedAnchors (selectedIds);
-    }
+    std::set<int> selectedIds;
+    for (const int index : spline->getSelection())
+        if (const auto id = spline->getAnchorId (index); id >= 0)
+            selectedIds.insert (id);
+    layer->setSelectedAnchors (selectedIds);
 
     if (hoveredAnchorId >= 0)
         visualizer->setAnchorHovered (hoveredAnchorId, true);

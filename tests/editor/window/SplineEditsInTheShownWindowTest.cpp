@@ -7,6 +7,8 @@
 #include "editor/modes/ModeCoordinator.h"
 #include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/TransferFunctionPanel.h"
+#include "toolkit/visualizer/SplineAnchorCollection.h"
+#include "toolkit/visualizer/WaveformVisualizer.h"
 
 #include <algorithm>
 #include <ostream>
@@ -59,12 +61,12 @@ protected:
     }
     SplineMode& spline() { return *coordinator().getSplineMode(); }
 
-    // Mouse events as the window system delivers them. Presses lie a second apart, so that no two
-    // of them make a double click.
-    void mouseTo (juce::Point<float> inWindow, juce::ModifierKeys buttons)
+    // Mouse events as the window system delivers them. Presses lie a second apart unless they are
+    // meant as a double click.
+    void mouseTo (juce::Point<float> inWindow, juce::ModifierKeys buttons, bool isSecondClick = false)
     {
         const auto isPress = buttons.isAnyMouseButtonDown() && !isPressed;
-        eventTime += isPress ? 1000 : 20;
+        eventTime += isPress && !isSecondClick ? 1000 : 20;
         isPressed = buttons.isAnyMouseButtonDown();
         editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
                                              juce::MouseInputSource::defaultPressure,
@@ -75,6 +77,13 @@ protected:
     void click (juce::Point<float> inWindow)
     {
         mouseTo (inWindow, juce::ModifierKeys::leftButtonModifier);
+        mouseTo (inWindow, {});
+    }
+
+    void doubleClick (juce::Point<float> inWindow)
+    {
+        click (inWindow);
+        mouseTo (inWindow, juce::ModifierKeys::leftButtonModifier, true);
         mouseTo (inWindow, {});
     }
 
@@ -105,9 +114,11 @@ protected:
         anchorId = spline().getAnchorId (anchor);
         click (anchorInWindow());
 
-        // The user leaves the host's window and comes back: the window remembers what had the focus.
-        // The X server's own note that the window has the focus may still be on its way; when it
-        // arrives it then hands the focus back to the same component instead of to the window.
+        // The X server's note that the window has the focus can arrive late, and the window would
+        // then take the focus for itself. Once the window has lost and regained the focus (the user
+        // leaves the host's window and comes back), it remembers Spline mode instead and hands the
+        // focus back to it.
+        spline().grabKeyboardFocus();
         editor->getPeer()->handleFocusLoss();
         editor->getPeer()->handleFocusGain();
         return spline().getPrimaryIndex() == anchor && spline().hasKeyboardFocus (false);
@@ -222,5 +233,30 @@ TEST_F (SplineEditsInTheShownWindow, ADragIsOneStepAndKeepsTheFocus)
     EXPECT_TRUE (press (down));
     waitForTheNudgeCommit();
     EXPECT_EQ (stepsSince (stepsBefore), "Drag Anchor, Nudge Anchors");
+}
+
+// A new anchor's dot is on the curve view before the anchor is selected, so it shows the selection.
+TEST_F (SplineEditsInTheShownWindow, AnAddedAnchorIsShownSelected)
+{
+    ASSERT_TRUE (enterSplineModeAndSelectTheHighestAnchor());
+    const auto countBefore = spline().getAnchors().size();
+
+    // Away from the fitted diagonal; under odd symmetry its mirror image is added with it.
+    const auto plot = spline().getPlotBounds();
+    doubleClick (editor->getLocalPoint (
+        &spline(), juce::Point<float> (plot.getX() + 0.75f * plot.getWidth(), plot.getY() + 0.75f * plot.getHeight())));
+    ASSERT_GT (spline().getAnchors().size(), countBefore);
+    ASSERT_FALSE (spline().getSelection().empty());
+    test_support::pumpMessages (50); // display ticks
+
+    auto* dots = editor->getTransferFunctionPanel()->getVisualizer()->getAnchorLayer();
+    ASSERT_NE (dots, nullptr);
+    EXPECT_EQ ((size_t)dots->getNumAnchors(), spline().getAnchors().size());
+    for (const int index : spline().getSelection())
+    {
+        auto* dot = dots->getAnchorForId (spline().getAnchorId (index));
+        ASSERT_NE (dot, nullptr) << "anchor " << index;
+        EXPECT_TRUE (dot->selected) << "anchor " << index;
+    }
 }
 } // namespace
