@@ -1,7 +1,8 @@
 // Spline-mode edits in the window as a host shows it: on the desktop, visible and focused, with keys
 // and mouse events sent through the window's peer. Every edit of the anchors publishes a spline
 // change that the panel reacts to; the reaction must leave Spline mode and its keyboard focus in
-// place, or a nudge series or a drag falls apart into several undo steps.
+// place, or a nudge series or a drag falls apart into several undo steps, and it must give the
+// curve view the dots of new anchors in time for their selection marks.
 #include "tests/editor/window/EditorWindowTestSupport.h"
 
 #include "editor/modes/ModeCoordinator.h"
