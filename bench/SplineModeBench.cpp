@@ -1,7 +1,12 @@
 #include "editor/modes/spline/SplineMode.h"
 
+#include "core/PluginAudioProcessor.h"
 #include "core/editing/TransferFunctionController.h"
+#include "editor/modes/ModeCoordinator.h"
+#include "editor/panel/TransferFunctionPanel.h"
+#include "editor/window/PluginProcessorEditor.h"
 #include "engine/LayeredTransferFunction.h"
+#include "tests/support/MessagePump.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -29,6 +34,20 @@ juce::MouseEvent eventAt (juce::Component& component, juce::Point<float> positio
                              false);
 }
 
+// 64 anchors on tanh (2x) in 32 mirrored pairs, sorted by x.
+std::vector<dsp_core::SplineAnchor> mirroredAnchors()
+{
+    std::vector<dsp_core::SplineAnchor> anchors;
+    for (int i = 0; i < 32; ++i)
+    {
+        const double x = -1.0 + i * (0.95 / 31.0); // -1 .. -0.05
+        anchors.push_back ({x, std::tanh (2.0 * x), false, 0.0});
+    }
+    for (int i = 31; i >= 0; --i)
+        anchors.push_back ({-anchors[(size_t)i].x, -anchors[(size_t)i].y, false, 0.0});
+    return anchors;
+}
+
 // One processed drag event of Spline mode under odd symmetry: 64 anchors in 32 mirrored pairs, 8 of
 // them selected (4 on each side). Each event limits the positions, mirrors the partners and hands
 // the list to the controller, which computes the tangents, stores the layer and republishes it.
@@ -39,15 +58,7 @@ void BM_SplineModeDragStep (benchmark::State& state)
     Controller controller (function, &undoManager);
     controller.oddSymmetryEnabled = true;
 
-    std::vector<dsp_core::SplineAnchor> anchors;
-    for (int i = 0; i < 32; ++i)
-    {
-        const double x = -1.0 + i * (0.95 / 31.0); // -1 .. -0.05
-        anchors.push_back ({x, std::tanh (2.0 * x), false, 0.0});
-    }
-    for (int i = 31; i >= 0; --i)
-        anchors.push_back ({-anchors[(size_t)i].x, -anchors[(size_t)i].y, false, 0.0});
-    function.setSplineAnchors (anchors);
+    function.setSplineAnchors (mirroredAnchors());
     function.setRenderMode (dsp_core::LayeredTransferFunction::RenderMode::Spline);
 
     double now = 0.0;
@@ -85,3 +96,86 @@ void BM_SplineModeDragStep (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_SplineModeDragStep)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+// The same drag step in the editor window on the desktop (518 x 647), sent through the window's
+// peer: the framework's mouse dispatch, Spline mode, the controller, and the panel's and the curve
+// view's reaction to the spline change. The repaints it asks for happen later in the message loop
+// and are not timed.
+void BM_SplineModeDragStepInWindow (benchmark::State& state)
+{
+    PluginAudioProcessor processor;
+    PluginProcessorEditor editor (processor);
+    editor.setTopLeftPosition (40, 40);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    if (!test_support::pumpMessagesUntil ([&editor] { return editor.isShowing(); }, 2000))
+    {
+        state.SkipWithError ("the window is not on a display");
+        return;
+    }
+
+    auto& controller = *processor.getController();
+    if (!controller.oddSymmetryEnabled)
+        controller.setOddSymmetryEnabled (true);
+    controller.enterSplineMode ("Enter Spline Mode");
+
+    auto* coordinator = editor.getTransferFunctionPanel()->getModeCoordinator();
+    auto* mode = coordinator != nullptr ? coordinator->getSplineMode() : nullptr;
+    if (mode == nullptr || coordinator->currentMode() != transfer_function_editor::Spline)
+    {
+        state.SkipWithError ("Spline mode is not shown");
+        return;
+    }
+    controller.setSplineAnchors (mirroredAnchors(), mode->getFitConfig());
+    test_support::pumpMessages (50);
+
+    auto* peer = editor.getPeer();
+    juce::int64 eventTime = juce::Time::currentTimeMillis();
+    const auto sendMouse = [&] (juce::Point<float> inWindow, juce::ModifierKeys mods)
+    {
+        eventTime += 1000;                           // no two presses make a double click
+        juce::ModifierKeys::currentModifiers = mods; // as the window system sets them, keys included
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                eventTime);
+    };
+    const auto anchorInWindow = [&] (int index)
+    { return editor.getLocalPoint (mode, mode->getAnchorScreenPosition (index)); };
+
+    // Four neighbouring anchors on the left and, through their partners, four on the right.
+    const auto ctrlDown =
+        juce::ModifierKeys (juce::ModifierKeys::commandModifier | juce::ModifierKeys::leftButtonModifier);
+    for (const int i : {10, 11, 12, 13})
+    {
+        sendMouse (anchorInWindow (i), ctrlDown);
+        sendMouse (anchorInWindow (i), juce::ModifierKeys::commandModifier);
+    }
+
+    double now = 0.0;
+    mode->clockMs = [&now] { return now; };
+
+    const auto press = anchorInWindow (12);
+    sendMouse (press, juce::ModifierKeys::leftButtonModifier);
+    if (mode->getSelection().size() != 8 || !mode->isDraggingAnchor())
+        state.SkipWithError ("the drag does not hold 8 anchors");
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        now += 10.0;
+        const float offset = (step++ % 2 == 0) ? 3.0f : -3.0f;
+        sendMouse (press + juce::Point<float> (0.0f, offset), juce::ModifierKeys::leftButtonModifier);
+
+        state.PauseTiming();
+        test_support::pumpMessages (0); // the repaints and timers the step set off, outside the timing
+        state.ResumeTiming();
+    }
+
+    sendMouse (press, {});
+    editor.removeFromDesktop();
+}
+} // namespace
+
+BENCHMARK (BM_SplineModeDragStepInWindow)->Unit (benchmark::kMicrosecond);

@@ -314,4 +314,36 @@ std::vector<ui_core::SplineAnchorDisplay> ModeCoordinator::getSplineAnchorsForDi
 
     return records;
 }
+
+void ModeCoordinator::refreshSplineAnchors()
+{
+    auto* spline = getSplineMode();
+    auto* layer = visualizer != nullptr ? visualizer->getAnchorLayer() : nullptr;
+    if (layer == nullptr || currentModeId != Spline || spline == nullptr)
+        return;
+
+    // Moved anchors follow on the window's next display tick, their dots and marks kept. Only a
+    // new count makes new dots, which would come without marks.
+    const auto records = getSplineAnchorsForDisplay();
+    if ((int)records.size() == layer->getNumAnchors())
+        return;
+
+    // A list from outside (an undo, a fit) reaches Spline mode after the panel: until the mode has
+    // given it ids, the display tick shows it.
+    if (std::any_of (records.begin(), records.end(), [] (const auto& record) { return record.anchorId < 0; }))
+        return;
+
+    visualizer->setAnchors (records);
+
+    std::set<int> selectedIds;
+    for (const int index : spline->getSelection())
+        if (const auto id = spline->getAnchorId (index); id >= 0)
+            selectedIds.insert (id);
+    layer->setSelectedAnchors (selectedIds);
+
+    if (hoveredAnchorId >= 0)
+        visualizer->setAnchorHovered (hoveredAnchorId, true);
+    if (primaryAnchorId >= 0)
+        visualizer->setAnchorPrimary (primaryAnchorId, true);
+}
 } // namespace transfer_function_editor

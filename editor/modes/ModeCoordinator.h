@@ -77,6 +77,11 @@ public:
     // The spline layer's anchors with Spline mode's ids, in anchor order; empty outside Spline mode.
     std::vector<ui_core::SplineAnchorDisplay> getSplineAnchorsForDisplay() const;
 
+    // In Spline mode, after a spline change: when the anchor count changed, the curve view gets its
+    // new dots now, with Spline mode's selection and the hovered and pressed marks it reported
+    // last. Moved anchors are left to the window's display tick. Nothing in the other modes.
+    void refreshSplineAnchors();
+
 private:
     static bool isValidMode (int mode) noexcept { return mode >= Paint && mode <= Equation; }
 

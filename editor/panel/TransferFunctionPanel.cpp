@@ -85,9 +85,16 @@ TransferFunctionPanel::TransferFunctionPanel (Controller& controllerToUse) : con
         {
             if (event.splineActive)
             {
+                // Every anchor edit (a nudge, each step of a drag) arrives here while Spline mode is
+                // shown and focused: it stays in place, or its focus and its open edit would go.
+                const auto wasShown = showsMode (Spline);
                 if (controller.modeCoordinator != nullptr)
                     controller.modeCoordinator->setMode (Spline);
-                updateForCurrentMode();
+
+                if (wasShown && showsMode (Spline))
+                    refreshShownMode();
+                else
+                    updateForCurrentMode();
                 snapButton->setEnabled (true);
             }
             else
@@ -220,11 +227,7 @@ void TransferFunctionPanel::updateForCurrentMode()
 {
     const auto mode = modeCoordinator != nullptr ? modeCoordinator->currentMode() : Harmonic;
 
-    harmonicButton->setToggleState (mode == Harmonic, juce::dontSendNotification);
-    splineButton->setToggleState (mode == Spline, juce::dontSendNotification);
-    drawButton->setToggleState (mode == Paint, juce::dontSendNotification);
-    equationButton->setToggleState (mode == Equation, juce::dontSendNotification);
-
+    updateModeButtons();
     updateModeComponents();
     updateOptionButtonVisibility();
 
@@ -236,20 +239,55 @@ void TransferFunctionPanel::updateForCurrentMode()
     resized();
 }
 
+void TransferFunctionPanel::updateModeButtons()
+{
+    const auto mode = modeCoordinator != nullptr ? modeCoordinator->currentMode() : Harmonic;
+
+    harmonicButton->setToggleState (mode == Harmonic, juce::dontSendNotification);
+    splineButton->setToggleState (mode == Spline, juce::dontSendNotification);
+    drawButton->setToggleState (mode == Paint, juce::dontSendNotification);
+    equationButton->setToggleState (mode == Equation, juce::dontSendNotification);
+}
+
+bool TransferFunctionPanel::showsMode (int mode) const
+{
+    if (modeCoordinator == nullptr || modeCoordinator->currentMode() != mode)
+        return false;
+
+    const auto* component = modeCoordinator->getMode (mode);
+    return component != nullptr && component->getParentComponent() == this && component->isVisible();
+}
+
+void TransferFunctionPanel::refreshShownMode()
+{
+    updateModeButtons();
+    updateOptionButtonVisibility();
+    if (modeCoordinator != nullptr)
+        modeCoordinator->refreshSplineAnchors();
+}
+
 void TransferFunctionPanel::updateModeComponents()
 {
     if (modeCoordinator == nullptr)
         return;
 
+    const auto current = modeCoordinator->currentMode();
+    auto* shown =
+        current == Harmonic || current == Spline || current == Equation ? modeCoordinator->getMode (current) : nullptr;
+
+    // The shown mode's component stays where it is: taking it off would take its keyboard focus.
     for (int mode = Paint; mode <= Equation; ++mode)
         if (auto* component = modeCoordinator->getMode (mode);
-            component != nullptr && component->getParentComponent() == this)
+            component != nullptr && component != shown && component->getParentComponent() == this)
             removeChildComponent (component);
 
-    const auto current = modeCoordinator->currentMode();
-    if (current == Harmonic || current == Spline || current == Equation)
-        if (auto* component = modeCoordinator->getMode (current))
-            addAndMakeVisible (component);
+    if (shown != nullptr)
+    {
+        if (shown->getParentComponent() != this)
+            addAndMakeVisible (shown);
+        else
+            shown->setVisible (true);
+    }
 
     repaint();
 }

@@ -98,7 +98,15 @@ private:
 
     void setupEditingModeButtons();
     void setupEditorOptionButtons();
+    void updateModeButtons();
     void updateModeComponents();
+
+    // True when `mode` is current and its component is laid out in the panel.
+    bool showsMode (int mode) const;
+
+    // For a change within the shown mode: the mode buttons, the option buttons and the curve view's
+    // anchors follow; the mode's component, its layout and its keyboard focus are left alone.
+    void refreshShownMode();
     void switchModeFromButton (int mode, const juce::String& stepName);
     void dragResizeHandle (int distance);
 
