@@ -57,8 +57,10 @@ double signalAt (int channel, int frame)
 }
 
 // Runs the chain over blocks of varying length, with a gain and a mix ramp under way and a second
-// table fading in part of the way through; returns the hash of every output sample.
-uint64_t hashOfChainOutput (int factorIndex, bool softClipping)
+// table fading in part of the way through; returns the hash of every output sample. `incoming` is
+// what the meter feed and the output gain are told of their input: the processor tells them that
+// it is safe, which spares their checks.
+uint64_t hashOfChainOutput (int factorIndex, bool softClipping, IncomingSamples incoming)
 {
     auto renderer = std::make_unique<dsp_core::LUTRenderer>();
     AudioRingBuffer ringBuffer;
@@ -71,11 +73,11 @@ uint64_t hashOfChainOutput (int factorIndex, bool softClipping)
     builder.wrapWithOversampling = true;
     builder.oversamplingIndex = factorIndex;
     builder.addGainStage (StageType::InputGain)
-        .addStage (StageType::AudioInputWriter, std::make_unique<AudioInputWriter> (&ringBuffer))
+        .addStage (StageType::AudioInputWriter, std::make_unique<AudioInputWriter> (&ringBuffer, incoming))
         .addStage (StageType::SoftClip, std::make_unique<SoftClippingStage>())
         .addStage (StageType::Waveshaper, std::make_unique<WaveshapingStage> (&renderer))
         .addStage (StageType::DCBlock, std::make_unique<DCBlockingFilter>())
-        .addGainStage (StageType::OutputGain);
+        .addGainStage (StageType::OutputGain, incoming);
     auto built = builder.build();
     auto* inputGain = built.getGainStage (StageType::InputGain);
     auto* outputGain = built.getGainStage (StageType::OutputGain);
@@ -124,20 +126,16 @@ TEST (ProcessorChain, GivesTheSameOutputToTheBitAtEveryFactor)
         uint64_t expectedHash;
     };
     const Case cases[] = {
-        {0, true, 0x9d8f7660c032657cull},
-        {1, true, 0xaf548221973d9fa6ull},
-        {2, true, 0x7f96742d08dd631bull},
-        {3, true, 0x8af647fc4330a296ull},
-        {4, true, 0x3508497c69c16134ull},
-        {0, false, 0x4cd9a0b3ad8dcc3aull},
-        {1, false, 0x3dfef485b21e877full},
-        {2, false, 0x54d35aae421c784eull},
-        {3, false, 0xe993d9ec8bc7e1b8ull},
+        {0, true, 0x9d8f7660c032657cull},  {1, true, 0xaf548221973d9fa6ull},  {2, true, 0x7f96742d08dd631bull},
+        {3, true, 0x8af647fc4330a296ull},  {4, true, 0x3508497c69c16134ull},  {0, false, 0x4cd9a0b3ad8dcc3aull},
+        {1, false, 0x3dfef485b21e877full}, {2, false, 0x54d35aae421c784eull}, {3, false, 0xe993d9ec8bc7e1b8ull},
         {4, false, 0x0c142cc18cc2e59dull},
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (hashOfChainOutput (c.factorIndex, c.softClipping), c.expectedHash)
-            << (1 << c.factorIndex) << "x, soft clipping " << (c.softClipping ? "on" : "off");
+        for (const auto incoming : {IncomingSamples::unchecked, IncomingSamples::alreadySafe})
+            EXPECT_EQ (hashOfChainOutput (c.factorIndex, c.softClipping, incoming), c.expectedHash)
+                << (1 << c.factorIndex) << "x, soft clipping " << (c.softClipping ? "on" : "off")
+                << (incoming == IncomingSamples::alreadySafe ? ", as the processor builds it" : "");
 }
 } // namespace
