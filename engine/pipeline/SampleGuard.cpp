@@ -2,15 +2,20 @@
 
 namespace dsp_core::audio_pipeline
 {
-bool areAllSamplesSafe (const double* samples, int numFrames) noexcept
+bool areAllSamplesWithin (const double* samples, int numFrames, double limit) noexcept
 {
-    SafeRangeCheck check;
+    MagnitudeCheck check (limit);
     int f = 0;
     for (; f + 2 <= numFrames; f += 2)
         check.note (loadPair (samples + f));
     for (; f < numFrames; ++f)
         check.note (samples[f]);
-    return check.allSafe();
+    return check.allWithin();
+}
+
+bool areAllSamplesSafe (const double* samples, int numFrames) noexcept
+{
+    return areAllSamplesWithin (samples, numFrames, maxSampleMagnitude);
 }
 
 bool silenceUnsafeSamples (double* samples, int numFrames) noexcept

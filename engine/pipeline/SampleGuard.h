@@ -53,31 +53,48 @@ inline SamplePair broadcast (double x) noexcept
     return SamplePair{x, x};
 }
 
-// Notes, sample by sample or pair by pair, whether every result a loop makes is safe. Without a
-// branch and without a loop-carried dependency longer than one and, so a loop keeps its speed.
-class SafeRangeCheck
+// Notes, sample by sample or pair by pair, whether every value a loop makes has a magnitude of at
+// most `limit` (NaN has none). Without a branch and without a loop-carried dependency longer than
+// one and, so a loop keeps its speed.
+class MagnitudeCheck
 {
 public:
+    explicit MagnitudeCheck (double magnitudeLimit) noexcept : limit (broadcast (magnitudeLimit)) {}
+
     void note (SamplePair pair) noexcept
     {
         constexpr SamplePairMask magnitudeBits{INT64_MAX, INT64_MAX};
-        constexpr SamplePair limit{maxSampleMagnitude, maxSampleMagnitude};
         // NaN fails the comparison and clears its lane.
-        safePairs &= ((SamplePair)((SamplePairMask)pair & magnitudeBits) <= limit);
+        withinPairs &= ((SamplePair)((SamplePairMask)pair & magnitudeBits) <= limit);
     }
 
-    void note (double x) noexcept { safeSingles &= isSafeSample (x) ? 1 : 0; }
+    void note (double x) noexcept { withinSingles &= std::abs (x) <= limit[0] ? 1 : 0; }
 
-    bool allSafe() const noexcept { return (safePairs[0] & safePairs[1]) != 0 && safeSingles != 0; }
+    bool allWithin() const noexcept { return (withinPairs[0] & withinPairs[1]) != 0 && withinSingles != 0; }
 
 private:
-    SamplePairMask safePairs{-1, -1};
-    int safeSingles = 1;
+    SamplePair limit;
+    SamplePairMask withinPairs{-1, -1};
+    int withinSingles = 1;
+};
+
+// The same for the safe range.
+class SafeRangeCheck
+{
+public:
+    void note (SamplePair pair) noexcept { check.note (pair); }
+    void note (double x) noexcept { check.note (x); }
+    bool allSafe() const noexcept { return check.allWithin(); }
+
+private:
+    MagnitudeCheck check{maxSampleMagnitude};
 };
 
 // Audio thread helpers; neither allocates.
 // True when every one of the first numFrames samples is safe.
 bool areAllSamplesSafe (const double* samples, int numFrames) noexcept;
+// True when every one of the first numFrames samples has a magnitude of at most `limit`.
+bool areAllSamplesWithin (const double* samples, int numFrames, double limit) noexcept;
 // Replaces every unsafe sample by 0; true when it replaced any.
 bool silenceUnsafeSamples (double* samples, int numFrames) noexcept;
 // The same over every channel of the block.
