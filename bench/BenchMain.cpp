@@ -1,3 +1,5 @@
+#include "InstanceMemory.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -54,6 +56,9 @@ int main (int argc, char** argv)
 {
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
+
+    if (const auto exitCode = instance_memory::runIfAsked (argc, argv))
+        return *exitCode;
 
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

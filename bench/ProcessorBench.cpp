@@ -1,15 +1,16 @@
 // What the processor costs: its whole oversampled chain against the same oversampler around nothing
-// and around std::tanh (2 x), and the memory one more instance takes.
+// and around std::tanh (2 x), and the resident memory of its instances, each count measured in a
+// fresh process.
+#include "InstanceMemory.h"
 #include "core/PluginAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include <chrono>
+#include <array>
 #include <cmath>
-#include <fstream>
+#include <ctime>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -17,8 +18,18 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numChannels = 2;
+// Blocks timed together: one reading of the thread's CPU clock costs about as much as a short block
+// at 1x, so each reading covers this many.
+constexpr int blocksPerReading = 16;
 
-using Clock = std::chrono::steady_clock;
+// CPU time of the calling thread, in seconds: what the audio thread itself spends, whatever else
+// the machine runs meanwhile.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double)now.tv_sec + 1.0e-9 * (double)now.tv_nsec;
+}
 
 // The oversampler the processor's chain uses for factor 2^index.
 std::unique_ptr<juce::dsp::Oversampling<double>> makeOversampler (int index)
@@ -38,19 +49,33 @@ void processOversampled (juce::dsp::Oversampling<double>& oversampler, juce::Aud
     oversampler.processSamplesDown (block);
 }
 
-double seconds (Clock::duration d)
+// Copies of one input block, refilled outside the timed part.
+using Blocks = std::array<juce::AudioBuffer<double>, blocksPerReading>;
+
+void refill (Blocks& blocks, const juce::AudioBuffer<double>& input)
 {
-    return std::chrono::duration<double> (d).count();
+    for (auto& block : blocks)
+        block.makeCopyOf (input, true);
 }
 
-// One run per factor, stereo, 48 kHz, 512-frame blocks, double precision. Each iteration processes
-// the same input block three ways, timed separately:
+template <typename Process> double timeBlocks (Blocks& blocks, Process&& process)
+{
+    const auto start = threadSeconds();
+    for (auto& block : blocks)
+        process (block);
+    const auto elapsed = threadSeconds() - start;
+    benchmark::DoNotOptimize (blocks.back().getReadPointer (0));
+    return elapsed;
+}
+
+// One run per factor, stereo, 48 kHz, 512-frame blocks, double precision, default settings. Each
+// iteration processes the same input block three ways, blocksPerReading times each:
 //   chain: the processor's processBlock (gains, meter feed, soft clip, wave shaper, DC blocker, mix,
 //          all oversampled);
 //   empty: the same juce::dsp::Oversampling configuration around an empty inner loop;
 //   tanh:  the same around std::tanh (2 x) on every oversampled sample.
-// Counters: each as a multiple of real time (audio seconds per CPU second), and chain / tanh, the
-// chain's cost as a share of the bare oversampled tanh's.
+// Counters: each as a multiple of real time (audio seconds per second of the benchmark thread's CPU
+// time), and chain / tanh, the chain's cost as a share of the bare oversampled tanh's.
 void oversampledChain (benchmark::State& state)
 {
     const auto index = (int)state.range (0);
@@ -61,97 +86,77 @@ void oversampledChain (benchmark::State& state)
     auto empty = makeOversampler (index);
     auto shaped = makeOversampler (index);
 
-    juce::AudioBuffer<double> input (numChannels, blockSize), chainBuffer, emptyBuffer, tanhBuffer;
+    juce::AudioBuffer<double> input (numChannels, blockSize);
     for (int ch = 0; ch < numChannels; ++ch)
         for (int i = 0; i < blockSize; ++i)
             input.setSample (ch, i, 0.8 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / sampleRate));
-    chainBuffer.makeCopyOf (input);
-    emptyBuffer.makeCopyOf (input);
-    tanhBuffer.makeCopyOf (input);
+    Blocks chainBlocks, emptyBlocks, tanhBlocks;
     juce::MidiBuffer midi;
 
-    Clock::duration chainTime{}, emptyTime{}, tanhTime{};
+    double chainTime = 0.0, emptyTime = 0.0, tanhTime = 0.0;
     for (auto _ : state)
     {
-        chainBuffer.makeCopyOf (input, true);
-        emptyBuffer.makeCopyOf (input, true);
-        tanhBuffer.makeCopyOf (input, true);
+        refill (chainBlocks, input);
+        refill (emptyBlocks, input);
+        refill (tanhBlocks, input);
 
-        const auto t0 = Clock::now();
-        processor.processBlock (chainBuffer, midi);
-        const auto t1 = Clock::now();
-        processOversampled (*empty, emptyBuffer,
-                            [] (juce::dsp::AudioBlock<double>& up)
-                            { benchmark::DoNotOptimize (up.getChannelPointer (0)); });
-        const auto t2 = Clock::now();
-        processOversampled (*shaped, tanhBuffer,
-                            [] (juce::dsp::AudioBlock<double>& up)
-                            {
-                                for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+        chainTime += timeBlocks (chainBlocks, [&] (auto& block) { processor.processBlock (block, midi); });
+        emptyTime += timeBlocks (emptyBlocks,
+                                 [&] (auto& block)
+                                 {
+                                     processOversampled (*empty, block,
+                                                         [] (juce::dsp::AudioBlock<double>& up)
+                                                         { benchmark::DoNotOptimize (up.getChannelPointer (0)); });
+                                 });
+        tanhTime += timeBlocks (tanhBlocks,
+                                [&] (auto& block)
                                 {
-                                    auto* samples = up.getChannelPointer (ch);
-                                    for (size_t i = 0; i < up.getNumSamples(); ++i)
-                                        samples[i] = std::tanh (2.0 * samples[i]);
-                                }
-                            });
-        const auto t3 = Clock::now();
-
-        chainTime += t1 - t0;
-        emptyTime += t2 - t1;
-        tanhTime += t3 - t2;
-        benchmark::DoNotOptimize (chainBuffer.getReadPointer (0));
-        benchmark::DoNotOptimize (tanhBuffer.getReadPointer (0));
+                                    processOversampled (*shaped, block,
+                                                        [] (juce::dsp::AudioBlock<double>& up)
+                                                        {
+                                                            for (size_t ch = 0; ch < up.getNumChannels(); ++ch)
+                                                            {
+                                                                auto* samples = up.getChannelPointer (ch);
+                                                                for (size_t i = 0; i < up.getNumSamples(); ++i)
+                                                                    samples[i] = std::tanh (2.0 * samples[i]);
+                                                            }
+                                                        });
+                                });
     }
 
-    const auto audioSeconds = (double)state.iterations() * blockSize / sampleRate;
+    const auto audioSeconds = (double)state.iterations() * blocksPerReading * blockSize / sampleRate;
     state.counters["factor"] = (double)(1 << index);
-    state.counters["chain_xRealTime"] = audioSeconds / seconds (chainTime);
-    state.counters["empty_xRealTime"] = audioSeconds / seconds (emptyTime);
-    state.counters["tanh_xRealTime"] = audioSeconds / seconds (tanhTime);
-    state.counters["chain_over_tanh"] = seconds (chainTime) / seconds (tanhTime);
+    state.counters["chain_xRealTime"] = audioSeconds / chainTime;
+    state.counters["empty_xRealTime"] = audioSeconds / emptyTime;
+    state.counters["tanh_xRealTime"] = audioSeconds / tanhTime;
+    state.counters["chain_over_tanh"] = chainTime / tanhTime;
 }
 BENCHMARK (oversampledChain)->DenseRange (0, 4)->ArgName ("factorIndex")->Unit (benchmark::kMicrosecond);
 
-size_t residentBytes()
+// Resident memory per prepared, running instance, for 1, 10 and 50 instances. Each count is measured
+// in a process of its own (this program, started again): in this one, heap that earlier benchmarks
+// freed would take the new instances and hide their cost. The figure includes what the first
+// instance starts for all of them (the renderer's timers, JUCE's shared objects).
+void instanceMemory (benchmark::State& state)
 {
-    std::ifstream statm ("/proc/self/statm");
-    size_t pages = 0, residentPages = 0;
-    statm >> pages >> residentPages;
-    return residentPages * (size_t)sysconf (_SC_PAGESIZE);
-}
-
-// Resident memory that one more prepared, running instance adds, averaged over a few more, after a
-// first instance has paid for everything shared (JUCE's singletons, the message thread).
-void additionalInstanceMemory (benchmark::State& state)
-{
-    constexpr int extraInstances = 4;
-    auto prepare = [] (PluginAudioProcessor& p)
-    {
-        p.prepareToPlay (sampleRate, blockSize);
-        juce::AudioBuffer<double> buffer (numChannels, blockSize);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-    };
+    const auto instances = (int)state.range (0);
 
     for (auto _ : state)
     {
-        auto first = std::make_unique<PluginAudioProcessor>();
-        prepare (*first);
-        juce::Thread::sleep (200); // the renderer thread's first table
-
-        const auto before = residentBytes();
-        std::vector<std::unique_ptr<PluginAudioProcessor>> more;
-        for (int i = 0; i < extraInstances; ++i)
+        const auto bytes = instance_memory::measureInFreshProcess (instances);
+        if (bytes < 0.0)
         {
-            more.push_back (std::make_unique<PluginAudioProcessor>());
-            prepare (*more.back());
+            state.SkipWithError ("the measuring process failed");
+            return;
         }
-        juce::Thread::sleep (200);
-        const auto after = residentBytes();
-
-        state.counters["MB_per_instance"] = (double)(after - before) / extraInstances / (1024.0 * 1024.0);
+        state.counters["MB_per_instance"] = bytes / instances / (1024.0 * 1024.0);
     }
 }
-BENCHMARK (additionalInstanceMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (instanceMemory)
+    ->Arg (1)
+    ->Arg (10)
+    ->Arg (50)
+    ->ArgName ("instances")
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
 } // namespace

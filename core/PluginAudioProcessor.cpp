@@ -97,12 +97,15 @@ void PluginAudioProcessor::initializePipeline()
     builder.wrapWithOversampling = true;
     builder.oversamplingIndex = 0;
 
+    // Every stage hands on only safe samples: the meter feed and the output gain, which follow one,
+    // need not check theirs.
     builder.addGainStage (StageType::InputGain)
-        .addStage (StageType::AudioInputWriter, std::make_unique<AudioInputWriter> (&audioRingBuffer))
+        .addStage (StageType::AudioInputWriter,
+                   std::make_unique<AudioInputWriter> (&audioRingBuffer, IncomingSamples::alreadySafe))
         .addStage (StageType::SoftClip, std::make_unique<SoftClippingStage>())
         .addStage (StageType::Waveshaper, std::make_unique<WaveshapingStage> (&lutRenderer))
         .addStage (StageType::DCBlock, std::make_unique<DCBlockingFilter>())
-        .addGainStage (StageType::OutputGain);
+        .addGainStage (StageType::OutputGain, IncomingSamples::alreadySafe);
 
     auto built = builder.build();
 

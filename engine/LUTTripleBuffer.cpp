@@ -144,6 +144,12 @@ double crossfadeWeight (int position, int length) noexcept
     }
 }
 
+// A lookup's result, or 0 where it left the safe range.
+double safeOrSilent (double y) noexcept
+{
+    return audio_pipeline::isSafeSample (y) ? y : 0.0;
+}
+
 bool isInterior (int i) noexcept
 {
     return i >= 1 && i <= lastIndex - 2;
@@ -170,16 +176,19 @@ double entryFor (const double* table, int j, bool linear) noexcept
 
 // One run of crossfaded frames, frame f being frame firstPosition + f of the fade. The extrapolation
 // mode of `to` decides for both tables; the padded entries of `from` follow its own mode, so they serve
-// only when the two agree.
+// only when the two agree. `bothBounded`: neither table can give an unsafe result within the padded
+// range.
 void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBuffer::LUTSlot& to,
-                         const double* paddedFrom, const double* paddedTo, double* samples, int numFrames,
-                         int firstPosition, int length) noexcept
+                         const double* paddedFrom, const double* paddedTo, bool bothBounded, double* samples,
+                         int numFrames, int firstPosition, int length) noexcept
 {
     const auto range = (from.extrapolationMode != 0) == (to.extrapolationMode != 0) ? paddedRange : tableRange;
 
     if (isWhollyWithin (samples, numFrames, range))
     {
         shapeWithinCrossfaded (paddedFrom, paddedTo, samples, numFrames, firstPosition, length);
+        if (!bothBounded)
+            audio_pipeline::silenceUnsafeSamples (samples, numFrames);
         return;
     }
 
@@ -188,8 +197,8 @@ void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBu
         const auto w = crossfadeWeight (firstPosition + f, length);
         const auto x = samples[f];
         const auto p = tablePosition (x);
-        samples[f] = isWithin (p, range) ? paddedLookupCrossfaded (paddedFrom, paddedTo, p, 1.0 - w, w)
-                                         : LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w);
+        samples[f] = safeOrSilent (isWithin (p, range) ? paddedLookupCrossfaded (paddedFrom, paddedTo, p, 1.0 - w, w)
+                                                       : LUTTripleBuffer::lookupCrossfaded (from, to, x, 1.0 - w, w));
     }
 }
 } // namespace
@@ -221,6 +230,11 @@ void LUTTripleBuffer::notePlayable (int index) noexcept
 {
     const auto& table = slots[(size_t)index].table;
     isPlayable[(size_t)index] = audio_pipeline::areAllSamplesSafe (table.data(), (int)table.size());
+
+    const auto& padded = paddedTables[(size_t)index];
+    isBounded[(size_t)index] =
+        std::all_of (padded.begin(), padded.end(),
+                     [] (double entry) { return std::abs (entry) <= 0.5 * audio_pipeline::maxSampleMagnitude; });
 }
 
 void LUTTripleBuffer::prepare (double newSampleRate)
@@ -351,9 +365,12 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
         const auto* paddedFrom = paddedTables[(size_t)(fadeFrom - slots.data())].data();
         const auto* paddedTo = paddedTables[(size_t)(fadeTo - slots.data())].data();
 
+        const auto bothBounded =
+            isBounded[(size_t)(fadeFrom - slots.data())] && isBounded[(size_t)(fadeTo - slots.data())];
+
         for (int c = 0; c < numChannels; ++c)
             for (int start = 0; start < fadeFrames; start += runLength)
-                shapeRunCrossfaded (*fadeFrom, *fadeTo, paddedFrom, paddedTo, channels[c] + start,
+                shapeRunCrossfaded (*fadeFrom, *fadeTo, paddedFrom, paddedTo, bothBounded, channels[c] + start,
                                     std::min (runLength, fadeFrames - start), position + start, length);
 
         frame = fadeFrames;
@@ -364,8 +381,9 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
 
     // Runs within the padded table take the vectorised path; a run with a sample beyond it (past the
     // ends, non-finite) goes sample by sample, the general lookup taking the ones beyond. Both give
-    // the general lookup's values.
+    // the general lookup's values, and check them only where they may leave the safe range.
     const auto* padded = paddedTables[(size_t)activeOf (s)].data();
+    const auto bounded = isBounded[(size_t)activeOf (s)];
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -377,6 +395,8 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             if (isWhollyWithin (samples, length, paddedRange))
             {
                 shapeWithin (padded, samples, length);
+                if (!bounded)
+                    audio_pipeline::silenceUnsafeSamples (samples, length);
                 continue;
             }
 
@@ -384,7 +404,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             {
                 const auto x = samples[f];
                 const auto p = tablePosition (x);
-                samples[f] = isWithin (p, paddedRange) ? paddedLookup (padded, p) : lookup (active, x);
+                samples[f] = safeOrSilent (isWithin (p, paddedRange) ? paddedLookup (padded, p) : lookup (active, x));
             }
         }
     }

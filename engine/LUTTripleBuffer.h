@@ -46,7 +46,8 @@ public:
     // less (or NaN) is ignored. Not called while processBlock runs.
     void prepare (double newSampleRate);
 
-    // Audio thread: shapes every sample in place, swapping in a ready table at the block start.
+    // Audio thread: shapes every sample in place, swapping in a ready table at the block start. A
+    // result beyond the safe sample range (engine/pipeline/SampleGuard.h) becomes 0.
     void processBlock (juce::AudioBuffer<double>& buffer) noexcept;
 
     // Four-point Catmull-Rom lookup; a non-finite x is shaped as 0.
@@ -95,6 +96,11 @@ private:
     // curve of 1e300 say, is never faded from, and a new table replaces it at once: a fade would
     // only stretch the overflow it causes.
     std::array<bool, 3> isPlayable{true, true, true};
+    // Per slot: every padded entry lies within half the safe range, so that no interpolation between
+    // them (nor between two such tables) can leave it: the Catmull-Rom weights' magnitudes add up to
+    // at most 1.25. Lookups in such a table within the padded range need no check; every other
+    // lookup checks its result.
+    std::array<bool, 3> isBounded{true, true, true};
 
     // Bits 0-1 active index, 2-3 previous index, 4-5 back index, bit 6 "back slot ready".
     std::atomic<uint32_t> state;

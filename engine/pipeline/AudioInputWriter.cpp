@@ -5,12 +5,16 @@
 
 namespace dsp_core::audio_pipeline
 {
-AudioInputWriter::AudioInputWriter (AudioRingBuffer* buffer) noexcept : ringBuffer (buffer) {}
+AudioInputWriter::AudioInputWriter (AudioRingBuffer* buffer, IncomingSamples incomingSamples) noexcept
+    : ringBuffer (buffer), incoming (incomingSamples)
+{
+}
 
 void AudioInputWriter::process (juce::AudioBuffer<double>& buffer)
 {
     // Safe samples pass unchanged; the meter never reads NaN.
-    silenceUnsafeSamples (buffer);
+    if (incoming == IncomingSamples::unchecked)
+        silenceUnsafeSamples (buffer);
 
     if (ringBuffer != nullptr)
         ringBuffer->write (buffer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/pipeline/AudioProcessingStage.h"
+#include "engine/pipeline/SampleGuard.h"
 
 namespace dsp_core::audio_pipeline
 {
@@ -11,8 +12,9 @@ class AudioRingBuffer;
 class AudioInputWriter : public AudioProcessingStage
 {
 public:
-    // The ring buffer is owned elsewhere and outlives the stage.
-    explicit AudioInputWriter (AudioRingBuffer* ringBuffer) noexcept;
+    // The ring buffer is owned elsewhere and outlives the stage. Safe incoming samples need no check.
+    explicit AudioInputWriter (AudioRingBuffer* ringBuffer,
+                               IncomingSamples incoming = IncomingSamples::unchecked) noexcept;
 
     void process (juce::AudioBuffer<double>& buffer) override;
     void reset() override; // empties the ring buffer
@@ -20,5 +22,6 @@ public:
 
 private:
     AudioRingBuffer* ringBuffer;
+    IncomingSamples incoming;
 };
 } // namespace dsp_core::audio_pipeline

@@ -31,36 +31,37 @@ void DCBlockingFilter::updateCoefficients() noexcept
     a1 = values[3] * a0Inverse;
 }
 
-// The recurrence is serial within a channel; running two channels in one loop lets their two
-// dependency chains overlap, which is where the time goes.
+// The recurrence is serial within a channel; running two channels in one loop, as the two lanes of
+// one register, lets their two dependency chains overlap, which is where the time goes. Each lane
+// does what processChannel does, in the same order, so the output is the same to the bit.
 void DCBlockingFilter::processChannelPair (double* left, double* right, int numFrames, double& leftState,
                                            double& rightState) const noexcept
 {
-    const auto cb0 = b0, cb1 = b1, ca1 = a1;
-    auto sl = leftState, sr = rightState;
-    double unsafeLeft = 0.0, unsafeRight = 0.0;
+    const auto cb0 = broadcast (b0), cb1 = broadcast (b1), ca1 = broadcast (a1);
+    SamplePair s{leftState, rightState};
+    SafeRangeCheck check;
 
     for (int f = 0; f < numFrames; ++f)
     {
-        const auto xl = left[f];
-        const auto xr = right[f];
-        const auto yl = (cb0 * xl) + sl;
-        const auto yr = (cb0 * xr) + sr;
-        sl = (cb1 * xl) - (ca1 * yl);
-        sr = (cb1 * xr) - (ca1 * yr);
-        left[f] = yl;
-        right[f] = yr;
-        unsafeLeft = std::abs (yl) <= maxSampleMagnitude ? unsafeLeft : 1.0;
-        unsafeRight = std::abs (yr) <= maxSampleMagnitude ? unsafeRight : 1.0;
+        const SamplePair x{left[f], right[f]};
+        const auto y = (cb0 * x) + s;
+        s = (cb1 * x) - (ca1 * y);
+        left[f] = y[0];
+        right[f] = y[1];
+        check.note (y);
     }
 
-    leftState = sl;
-    rightState = sr;
+    leftState = s[0];
+    rightState = s[1];
 
-    if (unsafeLeft != 0.0)
-        recoverChannel (left, numFrames, leftState);
-    if (unsafeRight != 0.0)
-        recoverChannel (right, numFrames, rightState);
+    if (!check.allSafe())
+    {
+        // Either channel may be the one that went wrong.
+        if (!areAllSamplesSafe (left, numFrames))
+            recoverChannel (left, numFrames, leftState);
+        if (!areAllSamplesSafe (right, numFrames))
+            recoverChannel (right, numFrames, rightState);
+    }
 }
 
 void DCBlockingFilter::processChannel (double* samples, int numFrames, double& channelState) const noexcept

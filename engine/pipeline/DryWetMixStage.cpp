@@ -64,9 +64,9 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
     auto* const* wet = buffer.getArrayOfWritePointers();
     const auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    // Per frame only while the mix ramps; after that one value serves the rest of the block. Both
-    // loops note whether a result left the safe range (a double flag keeps them vectorisable).
-    double unsafe = 0.0;
+    // Per frame only while the mix ramps; after that one value serves the rest of the block, two
+    // samples at a time. Both note whether a result left the safe range.
+    SafeRangeCheck check;
     int frame = 0;
     for (; frame < numFrames && mix.isSmoothing(); ++frame)
     {
@@ -75,7 +75,7 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
         {
             const auto y = (1.0 - m) * dry[c][frame] + m * wet[c][frame];
             wet[c][frame] = y;
-            unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+            check.note (y);
         }
     }
 
@@ -83,21 +83,29 @@ void DryWetMixStage::processSlice (juce::AudioBuffer<double>& buffer)
     {
         const auto m = mix.getNextValue();
         const auto dryShare = 1.0 - m;
+        const auto dryShares = broadcast (dryShare), wetShares = broadcast (m);
         for (int c = 0; c < numChannels; ++c)
         {
             auto* out = wet[c];
             const auto* in = dry[c];
-            for (int f = frame; f < numFrames; ++f)
+            int f = frame;
+            for (; f + 2 <= numFrames; f += 2)
+            {
+                const auto y = dryShares * loadPair (in + f) + wetShares * loadPair (out + f);
+                storePair (out + f, y);
+                check.note (y);
+            }
+            for (; f < numFrames; ++f)
             {
                 const auto y = dryShare * in[f] + m * out[f];
                 out[f] = y;
-                unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+                check.note (y);
             }
         }
     }
 
     // Channels beyond the dry buffer's hold the inner stage's output as it is.
-    if (unsafe != 0.0 || buffer.getNumChannels() > numChannels)
+    if (!check.allSafe() || buffer.getNumChannels() > numChannels)
         silenceUnsafeSamples (buffer);
 }
 

@@ -30,9 +30,10 @@ void GainStage::process (juce::AudioBuffer<double>& buffer)
     auto* const* channels = buffer.getArrayOfWritePointers();
 
     // Per frame only while the ramp runs; from the frame where it has ended the gain is the target,
-    // and the rest of the block is a plain scaling the compiler vectorises. Both loops note whether
-    // a product left the safe range (a double flag keeps them vectorisable).
-    double unsafe = 0.0;
+    // and the rest of the block is a plain scaling, two samples at a time. Both note whether a
+    // product left the safe range.
+    SafeRangeCheck check;
+    bool passesUnsafeInput = false;
     int frame = 0;
     for (; frame < numFrames && gain.isSmoothing(); ++frame)
     {
@@ -41,26 +42,56 @@ void GainStage::process (juce::AudioBuffer<double>& buffer)
         {
             const auto y = channels[c][frame] * g;
             channels[c][frame] = y;
-            unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+            check.note (y);
         }
     }
 
     if (frame < numFrames)
     {
         const auto g = gain.getNextValue();
-        for (int c = 0; c < numChannels; ++c)
+        const auto needsCheck = incoming == IncomingSamples::unchecked;
+
+        if (g == 1.0)
         {
-            auto* samples = channels[c];
-            for (int f = frame; f < numFrames; ++f)
+            // x * 1 is x: the samples stay as they are, and only unchecked ones need a look.
+            for (int c = 0; c < numChannels && needsCheck && !passesUnsafeInput; ++c)
+                passesUnsafeInput = !areAllSamplesSafe (channels[c] + frame, numFrames - frame);
+        }
+        else if (!needsCheck && std::abs (g) <= 1.0)
+        {
+            // |x g| <= |x| holds after rounding too: nothing to check. (Not so within the ramp,
+            // whose running sum may end a rounding step beyond its target.)
+            for (int c = 0; c < numChannels; ++c)
             {
-                const auto y = samples[f] * g;
-                samples[f] = y;
-                unsafe = std::abs (y) <= maxSampleMagnitude ? unsafe : 1.0;
+                auto* samples = channels[c];
+                for (int f = frame; f < numFrames; ++f)
+                    samples[f] *= g;
+            }
+        }
+        else
+        {
+            const auto gains = broadcast (g);
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto* samples = channels[c];
+                int f = frame;
+                for (; f + 2 <= numFrames; f += 2)
+                {
+                    const auto y = loadPair (samples + f) * gains;
+                    storePair (samples + f, y);
+                    check.note (y);
+                }
+                for (; f < numFrames; ++f)
+                {
+                    const auto y = samples[f] * g;
+                    samples[f] = y;
+                    check.note (y);
+                }
             }
         }
     }
 
-    if (unsafe != 0.0)
+    if (passesUnsafeInput || !check.allSafe())
         silenceUnsafeSamples (buffer);
 }
 

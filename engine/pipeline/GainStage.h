@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/pipeline/AudioProcessingStage.h"
+#include "engine/pipeline/SampleGuard.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -8,13 +9,16 @@ namespace dsp_core::audio_pipeline
 {
 // Linear gain with a 10 ms linear ramp to each new target, one smoothed value per sample frame
 // shared by all channels. Passes audio unchanged until first prepared. A product beyond the safe
-// range (SampleGuard.h) becomes 0.
+// range (SampleGuard.h) becomes 0; safe incoming samples scaled by at most 1 need no check.
 class GainStage : public AudioProcessingStage
 {
 public:
     static constexpr double rampSeconds = 0.01;
 
-    GainStage() = default;
+    explicit GainStage (IncomingSamples incomingSamples = IncomingSamples::unchecked) noexcept
+        : incoming (incomingSamples)
+    {
+    }
 
     void prepare (double sampleRate, int maxBlockSize) override;
     void process (juce::AudioBuffer<double>& buffer) override;
@@ -31,5 +35,6 @@ public:
 private:
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> gain{0.0};
     bool prepared = false;
+    IncomingSamples incoming;
 };
 } // namespace dsp_core::audio_pipeline

@@ -59,9 +59,10 @@ void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)
         prepareInnerForFactor (factorIndex);
     }
 
-    // Input beyond the safe range would reach the oversampling filters and the dry copy; the host's
-    // NaN or 1e300 plays as silence.
-    silenceUnsafeSamples (buffer);
+    // Input beyond the safe range would reach the oversampling filters; the host's NaN or 1e300 plays
+    // as silence. At 1x there are no filters, and the inner stage answers for what it makes of it.
+    if (factorIndex > 0)
+        silenceUnsafeSamples (buffer);
 
     const auto numFrames = buffer.getNumSamples();
 
@@ -87,6 +88,17 @@ void OversamplingWrapper::processSlice (juce::AudioBuffer<double>& buffer)
 
     if (channelsToProcess == 0 || numFrames == 0)
         return;
+
+    if (factorIndex == 0)
+    {
+        // JUCE's 1x oversampler only copies the block in and out again: the inner stage works on it
+        // in place. Channels it does not see still pass only safe samples.
+        juce::AudioBuffer<double> direct (buffer.getArrayOfWritePointers(), channelsToProcess, numFrames);
+        inner->process (direct);
+        for (int c = channelsToProcess; c < buffer.getNumChannels(); ++c)
+            silenceUnsafeSamples (buffer.getWritePointer (c), numFrames);
+        return;
+    }
 
     auto& oversampler = *oversamplers[(size_t)factorIndex];
     juce::dsp::AudioBlock<double> block (buffer.getArrayOfWritePointers(), (size_t)channelsToProcess,

@@ -10,9 +10,9 @@ PipelineBuilder::PipelineBuilder() : pipeline (std::make_unique<AudioPipeline>()
 
 PipelineBuilder::~PipelineBuilder() = default;
 
-PipelineBuilder& PipelineBuilder::addGainStage (StageType type)
+PipelineBuilder& PipelineBuilder::addGainStage (StageType type, IncomingSamples incoming)
 {
-    return addStage (type, std::make_unique<GainStage>());
+    return addStage (type, std::make_unique<GainStage> (incoming));
 }
 
 PipelineBuilder& PipelineBuilder::addStage (StageType type, std::unique_ptr<AudioProcessingStage> stage)

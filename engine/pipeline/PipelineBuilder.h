@@ -2,6 +2,7 @@
 
 #include "engine/pipeline/AudioPipeline.h"
 #include "engine/pipeline/BuiltPipeline.h"
+#include "engine/pipeline/SampleGuard.h"
 #include "engine/pipeline/StageMap.h"
 #include "engine/pipeline/StageType.h"
 
@@ -20,7 +21,7 @@ public:
     PipelineBuilder (const PipelineBuilder&) = delete;
     PipelineBuilder& operator= (const PipelineBuilder&) = delete;
 
-    PipelineBuilder& addGainStage (StageType type);
+    PipelineBuilder& addGainStage (StageType type, IncomingSamples incoming = IncomingSamples::unchecked);
     PipelineBuilder& addStage (StageType type, std::unique_ptr<AudioProcessingStage> stage);
 
     // Takes the pipeline: a second call returns an empty result.

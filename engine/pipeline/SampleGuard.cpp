@@ -2,13 +2,20 @@
 
 namespace dsp_core::audio_pipeline
 {
+bool areAllSamplesWithin (const double* samples, int numFrames, double limit) noexcept
+{
+    MagnitudeCheck check (limit);
+    int f = 0;
+    for (; f + 2 <= numFrames; f += 2)
+        check.note (loadPair (samples + f));
+    for (; f < numFrames; ++f)
+        check.note (samples[f]);
+    return check.allWithin();
+}
+
 bool areAllSamplesSafe (const double* samples, int numFrames) noexcept
 {
-    // A double flag rather than a bool keeps the scan vectorisable; NaN fails the comparison.
-    double unsafe = 0.0;
-    for (int f = 0; f < numFrames; ++f)
-        unsafe = std::abs (samples[f]) <= maxSampleMagnitude ? unsafe : 1.0;
-    return unsafe == 0.0;
+    return areAllSamplesWithin (samples, numFrames, maxSampleMagnitude);
 }
 
 bool silenceUnsafeSamples (double* samples, int numFrames) noexcept

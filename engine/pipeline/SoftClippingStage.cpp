@@ -1,5 +1,7 @@
 #include "engine/pipeline/SoftClippingStage.h"
 
+#include "engine/pipeline/SampleGuard.h"
+
 #include <cmath>
 
 namespace dsp_core::audio_pipeline
@@ -36,14 +38,9 @@ void SoftClippingStage::process (juce::AudioBuffer<double>& buffer)
     {
         auto* samples = buffer.getWritePointer (c);
 
-        // Most blocks stay below the knee, where clipping is the identity: one vectorised scan (a
-        // double flag rather than a bool keeps it vectorisable) finds out. NaN counts as above and
-        // goes through clipSample.
-        double above = 0.0;
-        for (int f = 0; f < numFrames; ++f)
-            above = std::abs (samples[f]) <= limit ? above : 1.0;
-
-        if (above == 0.0)
+        // Most blocks stay below the knee, where clipping is the identity: one vectorised scan finds
+        // out. NaN counts as above and goes through clipSample.
+        if (areAllSamplesWithin (samples, numFrames, limit))
             continue;
 
         // Beyond the knee (most of a loudly driven signal) the sign, in line; the knee and NaN (which

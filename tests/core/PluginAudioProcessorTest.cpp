@@ -58,6 +58,54 @@ TEST (Processor, NanGainSilencesAndNanMixIsFullyWet)
     EXPECT_EQ (outputRmsOfSine (processor, 0.5), 0.0);
 }
 
+// The chain trusts some stages with samples a stage before has checked (the meter feed, an output
+// gain of at most 1): whatever the host sends, at any factor and gain, neither the output nor the
+// level meter sees an unsafe sample, and the next clean block plays at its own level.
+TEST (Processor, HostInputOfNaNInfinityOrOverflowReachesNeitherTheOutputNorTheMeter)
+{
+    const std::pair<float, float> gainsDb[] = {{0.0f, 0.0f}, {-6.0f, -6.0f}, {24.0f, 12.0f}};
+    const double badValues[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                -1.0e300, 1.0e9};
+
+    for (int index = 0; index <= PluginAudioProcessor::maxOversamplingIndex; ++index)
+    {
+        for (const auto& [inputDb, outputDb] : gainsDb)
+        {
+            PluginAudioProcessor processor;
+            processor.setOversamplingIndex (index);
+            processor.prepareToPlay (sampleRate, blockSize);
+            setParameter (processor, ParameterIds::inputGain, inputDb);
+            setParameter (processor, ParameterIds::outputGain, outputDb);
+            auto& meter = processor.getAudioRingBuffer();
+            const auto context = std::to_string (1 << index) + "x, gains " + std::to_string (inputDb) + " / " +
+                                 std::to_string (outputDb) + " dB";
+
+            juce::AudioBuffer<double> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            int64_t frame = 0;
+            for (const auto bad : badValues)
+            {
+                fillSine (buffer, frame, 0.5);
+                buffer.setSample (0, 100, bad);
+                buffer.setSample (1, 300, bad);
+                processor.processBlock (buffer, midi);
+                frame += blockSize;
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_LE (std::abs (buffer.getSample (ch, i)), 1.0e8) << context << ", input " << bad;
+                const auto peak = meter.readPeakAndConsume();
+                ASSERT_LE (std::abs (peak), 1.0e8) << context << ", input " << bad;
+            }
+
+            fillSine (buffer, frame, 0.5);
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_LE (std::abs (buffer.getSample (0, i)), 10.0) << context << ", the clean block after";
+        }
+    }
+}
+
 struct MixCase
 {
     float percent;

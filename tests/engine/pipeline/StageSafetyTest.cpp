@@ -85,6 +85,7 @@ std::vector<StageRow> stageRows()
     std::vector<StageRow> rows{
         {"softClip", [] (StageWorld&) { return std::make_unique<SoftClippingStage>(); }},
         {"gain", [] (StageWorld&) { return gainOf (63.0); }},
+        {"unityGain", [] (StageWorld&) { return gainOf (1.0); }},
         {"unpreparedGain", [] (StageWorld&) { return std::make_unique<GainStage>(); }},
         {"dcBlock", [] (StageWorld&) { return std::make_unique<DCBlockingFilter>(); }},
         {"dcBlockDisabled",
@@ -290,6 +291,49 @@ TEST (WaveshapingStage, TablesOfHugeValuesShapeIntoSafeSamples)
     }
 }
 
+// Tables whose every entry is a safe sample can still shape into unsafe ones: the interpolation
+// overshoots between entries near the limit, and linear extrapolation goes on growing beyond the
+// table's ends. The shaper checks exactly those lookups, faded in or not.
+TEST (WaveshapingStage, LookupsThatLeaveTheSafeRangeFromATableOfSafeValuesBecomeSilence)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<double (size_t)> entry;
+        int32_t extrapolationMode;
+        double inputAmplitude;
+    };
+    const Case cases[] = {
+        // +A, +A, -A, -A, ...: midway between the two +A entries the interpolation reaches 1.25 A.
+        {"overshoot between entries", [] (size_t k) { return (k / 2) % 2 == 0 ? 0.99e8 : -0.99e8; }, 0, 1.0},
+        {"linear extrapolation", [] (size_t k) { return 4.0e7 * ((double)k / 8191.5 - 1.0); }, 1, 5.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        StageWorld world;
+        WaveshapingStage stage (&world.renderer);
+        world.renderer->getTripleBuffer().writeBackSlot (
+            [&c] (auto& slot)
+            {
+                for (size_t k = 0; k < slot.table.size(); ++k)
+                    slot.table[k] = c.entry (k);
+                slot.extrapolationMode = c.extrapolationMode;
+            });
+
+        bool sawLoudSample = false;
+        for (int i = 0; i < 3; ++i) // the first block fades the table in
+        {
+            auto block = sweep (c.inputAmplitude);
+            stage.process (block);
+            expectSafe (block, c.name + ", block " + std::to_string (i));
+            for (int f = 0; f < block.getNumSamples(); ++f)
+                sawLoudSample = sawLoudSample || std::abs (block.getSample (0, f)) > 0.5e8;
+        }
+        EXPECT_TRUE (sawLoudSample) << c.name << ": the safe lookups still play";
+    }
+}
+
 // Fading from a table that overflows would only stretch the overflow: a new table replaces it at
 // once, also in the middle of the fade towards it.
 TEST (WaveshapingStage, ATableOfHugeValuesIsReplacedAtOnceByTheNextOne)
@@ -337,6 +381,59 @@ TEST (WaveshapingStage, ATableOfOrdinaryValuesStillFadesIn)
     auto block = pipeline_test::filledBuffer (2, 64, 0.5);
     stage.process (block);
     EXPECT_TRUE (buffer.isCrossfading());
+}
+
+//==============================================================================
+// A gain told that its samples are safe skips its check only where no product can leave the range:
+// a constant gain of magnitude 1 or less. Louder gains, and the ramp, still check.
+TEST (GainStage, SafeIncomingSamplesAreCheckedWhereverTheGainCanTakeThemOutOfRange)
+{
+    const double inputs[] = {maxSampleMagnitude, -maxSampleMagnitude, 1.0e7, -0.25, 0.0};
+
+    for (const auto target : {1.0, 0.5, -1.0, 63.0, -63.0})
+    {
+        for (const bool ramps : {false, true})
+        {
+            GainStage stage (IncomingSamples::alreadySafe);
+            stage.setGainLinear (ramps ? 0.9 : target);
+            stage.prepare (rate, blockSize);
+            stage.setGainLinear (target); // a ramp from 0.9, or none
+
+            juce::AudioBuffer<double> input (2, blockSize);
+            for (int f = 0; f < blockSize; ++f)
+                for (int c = 0; c < 2; ++c)
+                    input.setSample (c, f, inputs[(size_t)(f + c) % std::size (inputs)]);
+
+            const auto context = "gain " + std::to_string (target) + (ramps ? ", ramping" : "");
+            juce::AudioBuffer<double> block;
+            for (int i = 0; i < 2; ++i) // the ramp (10 ms, 480 frames) ends in the second block
+            {
+                block.makeCopyOf (input);
+                stage.process (block);
+                expectSafe (block, context);
+            }
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto expected = input.getSample (c, blockSize - 1) * target;
+                EXPECT_EQ (block.getSample (c, blockSize - 1), isSafeSample (expected) ? expected : 0.0) << context;
+            }
+        }
+    }
+}
+
+TEST (OversamplingWrapper, ChannelsBeyondTheOversamplersPassOnlySafeSamplesAtEveryFactor)
+{
+    for (int k = 0; k < OversamplingWrapper::numFactors; ++k)
+    {
+        OversamplingWrapper wrapper (std::make_unique<DCBlockingFilter>(), k);
+        wrapper.prepare (rate, blockSize);
+        auto block = pipeline_test::filledBuffer (3, blockSize, 0.25);
+        block.setSample (2, 7, std::nan (""));
+        block.setSample (2, 9, -inf);
+        wrapper.process (block);
+        expectSafe (block, std::to_string (1 << k) + "x");
+        EXPECT_EQ (block.getSample (2, 8), 0.25) << "the extra channel passes unprocessed";
+    }
 }
 
 //==============================================================================
