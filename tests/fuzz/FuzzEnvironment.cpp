@@ -1,5 +1,9 @@
 #include "FuzzEnvironment.h"
 
+#include "core/editing/TransferFunctionController.h"
+#include "core/presets/PresetManager.h"
+#include "engine/StateIds.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cmath>
@@ -19,7 +23,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int maxBlockSize = 512;
 
 template <typename Sample>
-juce::String playBlock (PluginAudioProcessor& processor, int numFrames, double amplitude, int& frameCounter)
+juce::String playBlock (PluginAudioProcessor& processor, int numFrames, double amplitude, int& frameCounter,
+                        std::vector<double>* played)
 {
     juce::AudioBuffer<Sample> block (2, numFrames);
     for (int c = 0; c < 2; ++c)
@@ -29,6 +34,11 @@ juce::String playBlock (PluginAudioProcessor& processor, int numFrames, double a
 
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
+
+    if (played != nullptr)
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < numFrames; ++f)
+                played->push_back ((double)block.getSample (c, f));
 
     for (int c = 0; c < 2; ++c)
         for (int f = 0; f < numFrames; ++f)
@@ -71,7 +81,7 @@ void prepare (PluginAudioProcessor& processor)
     processor.prepareToPlay (sampleRate, maxBlockSize);
 }
 
-juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& when)
+juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& when, std::vector<double>* played)
 {
     // One frame, an odd length and the largest block; hot enough to reach past the table's ends
     // when soft clipping is off.
@@ -80,12 +90,109 @@ juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& 
 
     for (const auto numFrames : blockSizes)
     {
-        auto problem = playBlock<float> (processor, numFrames, 1.5, frameCounter);
+        auto problem = playBlock<float> (processor, numFrames, 1.5, frameCounter, played);
         if (problem.isEmpty())
-            problem = playBlock<double> (processor, numFrames, 1.5, frameCounter);
+            problem = playBlock<double> (processor, numFrames, 1.5, frameCounter, played);
         if (problem.isNotEmpty())
             return when + ", " + juce::String (numFrames) + "-frame block: " + problem;
     }
     return {};
+}
+
+std::vector<juce::ValueTree> comparableTrees (const juce::MemoryBlock& state)
+{
+    std::vector<juce::ValueTree> trees;
+    juce::MemoryInputStream in (state, false);
+    while (!in.isExhausted())
+    {
+        auto tree = juce::ValueTree::readFromStream (in);
+        if (!tree.isValid())
+            break;
+        tree.removeProperty (dsp_core::StateIds::normalizationScalar, nullptr);
+        trees.push_back (tree);
+    }
+    return trees;
+}
+
+//======================================================================================================
+KeptProcessor::KeptProcessor()
+{
+    fuzzHome();
+    processor = std::make_unique<PluginAudioProcessor>();
+    prepare (*processor);
+    settle (-1);
+
+    processor->getStateInformation (initialState);
+    if (auto* controller = processor->getController())
+        initialSnapshot = controller->captureSnapshot();
+}
+
+KeptProcessor::~KeptProcessor()
+{
+    // Calls still queued for the processor do nothing once it is gone; delivering them leaves no
+    // message behind for whatever runs next on this thread.
+    processor.reset();
+    deliverPostedMessages();
+}
+
+PluginAudioProcessor& KeptProcessor::restart()
+{
+    auto& p = *processor;
+
+    // Calls the last input posted run now, on the state they were posted for.
+    deliverPostedMessages();
+
+    // The editing state goes back first, spline anchors with it: a stored function without anchors
+    // leaves a layer's anchors as they are. The snapshot records no undo step.
+    if (auto* controller = p.getController())
+        controller->restoreSnapshot (initialSnapshot);
+
+    // Parameters (their tree replaced, which clears the undo history), settings, the whole function
+    // with its options, the editing mode, the preset path and the equation text; rendered at once.
+    p.setStateInformation (initialState.getData(), (int)initialState.getSize());
+    p.getPresetManager().currentPresetArtist = {};
+
+    settle (p.getLUTRenderer().getTransferFunction().getVersion());
+    p.getUndoManager().clearUndoHistory();
+    return p;
+}
+
+void KeptProcessor::settle (int64_t renderedVersion)
+{
+    auto& p = *processor;
+    auto& renderer = p.getLUTRenderer();
+    auto& tables = renderer.getTripleBuffer();
+
+    auto& function = renderer.getTransferFunction();
+
+    // Delivers the snapshot's posted clear; the render timer may queue a render meanwhile.
+    deliverPostedMessages();
+
+    // No render may land during the next input. Requests for older versions than the last table
+    // rendered are dropped by the thread; one the timer has queued for the current version is made
+    // older by a new version (nothing changed) and one more render.
+    const auto* timer = renderer.getRenderTimer();
+    if (renderedVersion < 0 || function.getVersion() != renderedVersion ||
+        (timer != nullptr && timer->getLastRequestedVersion() >= renderedVersion))
+    {
+        {
+            const dsp_core::LayeredTransferFunction::ScopedBatchUpdate newVersion (function);
+        }
+        renderer.renderImmediately();
+    }
+
+    // The first block hands the parameters' values to the stages, takes up the oversampling factor
+    // and swaps the table in; silence plays until its fade is over.
+    juce::AudioBuffer<double> silence (2, 512);
+    juce::MidiBuffer midi;
+    constexpr int maxBlocks = 256; // a fade lasts 50 ms: 5 blocks at 48 kHz
+    for (int block = 0; block == 0 || (block < maxBlocks && (tables.isLutReady() || tables.isCrossfading())); ++block)
+    {
+        silence.clear();
+        p.processBlock (silence, midi);
+    }
+
+    // Filters, oversamplers, delay lines and smoothers start from rest, the smoothers at their targets.
+    p.reset();
 }
 } // namespace fuzz_targets

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/PluginAudioProcessor.h"
+#include "core/editing/Snapshot.h"
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 // What both fuzz targets share: a JUCE message thread, a home folder of their own (processors make
-// preset folders there), and playing a processor while checking its output.
+// preset folders there), the processor they feed, and playing it while checking its output.
 namespace fuzz_targets
 {
 // Once per process: initialises JUCE on the calling thread and points HOME at a fresh temporary
@@ -19,6 +24,47 @@ void deliverPostedMessages();
 void prepare (PluginAudioProcessor& processor);
 
 // Plays a sine at 1.5 times full scale through the processor, a float and a double block of a few
-// sizes; returns what was wrong (a sample that is not finite), or an empty text.
-juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& when);
+// sizes; returns what was wrong (a sample that is not finite), or an empty text. Every sample it
+// played is appended to `played` when one is given.
+juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& when,
+                           std::vector<double>* played = nullptr);
+
+// The trees of a state the plug-in saved, its function's normalisation scalar left out: the display
+// timer recomputes it from the curve whenever it runs, so two saves of one state can differ there by
+// timing alone.
+std::vector<juce::ValueTree> comparableTrees (const juce::MemoryBlock& state);
+
+// One processor that serves input after input: building, preparing and tearing down a whole plug-in
+// instance costs far more than an input does. Before each input, restart() brings it back to the
+// state it had when it was made, so what an input does never depends on the inputs before it:
+// posted calls delivered, the function, its layers and options, the editing state and texts, the
+// parameters, the settings, the undo history, the preset manager's artist, the tables in the
+// triple buffer (the default one playing, no fade under way, none waiting) and every filter,
+// smoother and delay line. Message thread only.
+class KeptProcessor
+{
+public:
+    KeptProcessor();
+    ~KeptProcessor();
+
+    KeptProcessor (const KeptProcessor&) = delete;
+    KeptProcessor& operator= (const KeptProcessor&) = delete;
+
+    PluginAudioProcessor& restart();
+
+    PluginAudioProcessor& get() noexcept { return *processor; }
+
+    // The state blob saved right after the processor was made and settled.
+    const juce::MemoryBlock& getInitialState() const noexcept { return initialState; }
+
+private:
+    // Delivers posted calls, makes sure that the function's table is the last one rendered (it is
+    // rendered already when `renderedVersion` is the function's version; -1: not known), plays
+    // silence until no table waits and no fade is under way, then resets the chain.
+    void settle (int64_t renderedVersion);
+
+    std::unique_ptr<PluginAudioProcessor> processor;
+    juce::MemoryBlock initialState;
+    transfer_function_editor::Snapshot initialSnapshot;
+};
 } // namespace fuzz_targets
