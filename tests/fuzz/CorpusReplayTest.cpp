@@ -47,15 +47,6 @@ juce::String run (const TargetCase& target, fuzz_targets::KeptProcessor& kept, c
     return target.run (kept, static_cast<const uint8_t*> (bytes.getData()), bytes.getSize(), record);
 }
 
-// Without its render timer a processor plays only the tables that a run renders itself. The timer
-// would have the renderer thread render the same table once more at a moment of its own, and while
-// the thread writes, a table waiting to swap in waits longer: two runs of one input would play
-// different blocks of the fade.
-void stopRenderTimer (fuzz_targets::KeptProcessor& kept)
-{
-    kept.get().getLUTRenderer().getRenderTimer()->stopTimer();
-}
-
 void expectSameSamples (const std::vector<double>& actual, const std::vector<double>& expected,
                         const juce::String& what)
 {
@@ -86,7 +77,6 @@ TEST (FuzzCorpus, AnInputDoesAfterOtherInputsWhatItDoesInANewProcessor)
     // The kept processor takes the inputs of both targets in turn: presets leave undo steps, an
     // artist and a preset path behind, states leave parameters, settings and functions.
     fuzz_targets::KeptProcessor kept;
-    stopRenderTimer (kept);
     for (const auto& target : targets)
     {
         for (const auto& file : corpusFiles (target.folder))
@@ -97,7 +87,6 @@ TEST (FuzzCorpus, AnInputDoesAfterOtherInputsWhatItDoesInANewProcessor)
             fuzz_targets::RunRecord afterOthers, alone;
             const auto problemAfterOthers = run (target, kept, bytes, &afterOthers);
             fuzz_targets::KeptProcessor fresh;
-            stopRenderTimer (fresh);
             const auto problemAlone = run (target, fresh, bytes, &alone);
 
             EXPECT_EQ (problemAfterOthers, problemAlone) << what;
@@ -110,8 +99,6 @@ TEST (FuzzCorpus, AnInputDoesAfterOtherInputsWhatItDoesInANewProcessor)
 TEST (KeptProcessor, RestartLeavesNothingOfWhatCameBefore)
 {
     fuzz_targets::KeptProcessor kept, reference;
-    stopRenderTimer (kept);
-    stopRenderTimer (reference);
     auto& processor = kept.get();
     auto& renderer = processor.getLUTRenderer();
     auto& function = renderer.getTransferFunction();

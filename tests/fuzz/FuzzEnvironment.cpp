@@ -114,11 +114,20 @@ std::vector<juce::ValueTree> comparableTrees (const juce::MemoryBlock& state)
     return trees;
 }
 
+void updateDisplay (PluginAudioProcessor& processor)
+{
+    if (auto* timer = processor.getLUTRenderer().getVisualizerTimer())
+        timer->timerCallback();
+}
+
 //======================================================================================================
 KeptProcessor::KeptProcessor()
 {
     fuzzHome();
     processor = std::make_unique<PluginAudioProcessor>();
+    auto& renderer = processor->getLUTRenderer();
+    renderer.getRenderTimer()->stopTimer();
+    renderer.getVisualizerTimer()->stopTimer();
     prepare (*processor);
     settle (-1);
 
@@ -165,12 +174,12 @@ void KeptProcessor::settle (int64_t renderedVersion)
 
     auto& function = renderer.getTransferFunction();
 
-    // Delivers the snapshot's posted clear; the render timer may queue a render meanwhile.
+    // Delivers the snapshot's posted clear.
     deliverPostedMessages();
 
-    // No render may land during the next input. Requests for older versions than the last table
-    // rendered are dropped by the thread; one the timer has queued for the current version is made
-    // older by a new version (nothing changed) and one more render.
+    // No render may land during the next input. The thread drops requests for versions older than
+    // the last table rendered; one queued for the current version (the render timer queued one when
+    // the processor started) is made older by a new version (nothing changed) and one more render.
     const auto* timer = renderer.getRenderTimer();
     if (renderedVersion < 0 || function.getVersion() != renderedVersion ||
         (timer != nullptr && timer->getLastRequestedVersion() >= renderedVersion))

@@ -34,13 +34,24 @@ juce::String playAndCheck (PluginAudioProcessor& processor, const juce::String& 
 // timing alone.
 std::vector<juce::ValueTree> comparableTrees (const juce::MemoryBlock& state);
 
+// What the renderer's display timer does once the function has changed: the display curve and the
+// function's normalisation scalar recomputed. The kept processor's timers do not run, so the targets
+// call this once per input, at a fixed point.
+void updateDisplay (PluginAudioProcessor& processor);
+
 // One processor that serves input after input: building, preparing and tearing down a whole plug-in
 // instance costs far more than an input does. Before each input, restart() brings it back to the
 // state it had when it was made, so what an input does never depends on the inputs before it:
 // posted calls delivered, the function, its layers and options, the editing state and texts, the
 // parameters, the settings, the undo history, the preset manager's artist, the tables in the
 // triple buffer (the default one playing, no fade under way, none waiting) and every filter,
-// smoother and delay line. Message thread only.
+// smoother and delay line.
+//
+// The renderer's two timers are stopped. They fire by the clock, not by the input: the display
+// timer recomputed the curve and the scalar several times per input, and the render timer had the
+// renderer thread render the table once more at a moment of its own, during which a table waiting
+// to swap in waits longer, so one input played different blocks from run to run. The code they run
+// is the same that renderImmediately and updateDisplay run. Message thread only.
 class KeptProcessor
 {
 public:

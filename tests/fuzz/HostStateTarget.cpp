@@ -24,6 +24,7 @@ juce::String runHostState (KeptProcessor& kept, const uint8_t* data, size_t size
     auto& processor = kept.restart();
     processor.setStateInformation (data, (int)size);
     deliverPostedMessages();
+    updateDisplay (processor);
 
     auto* played = record != nullptr ? &record->samples : nullptr;
     if (auto problem = playAndCheck (processor, "after the restore", played); problem.isNotEmpty())

@@ -22,6 +22,7 @@ juce::String runPresetFile (KeptProcessor& kept, const uint8_t* data, size_t siz
                    ? juce::String()
                    : juce::String ("the preset manager did not hand the file over");
     deliverPostedMessages(); // the load itself runs there
+    updateDisplay (processor);
 
     auto* played = record != nullptr ? &record->samples : nullptr;
     auto& renderer = processor.getLUTRenderer();
