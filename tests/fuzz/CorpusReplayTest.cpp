@@ -6,6 +6,7 @@
 
 #include "core/editing/TransferFunctionController.h"
 #include "core/presets/PresetManager.h"
+#include "engine/StateIds.h"
 
 #include <gtest/gtest.h>
 
@@ -98,77 +99,93 @@ TEST (FuzzCorpus, AnInputDoesAfterOtherInputsWhatItDoesInANewProcessor)
 
 TEST (KeptProcessor, RestartLeavesNothingOfWhatCameBefore)
 {
-    fuzz_targets::KeptProcessor kept, reference;
-    auto& processor = kept.get();
-    auto& renderer = processor.getLUTRenderer();
-    auto& function = renderer.getTransferFunction();
-    auto& controller = *processor.getController();
+    // A restart copies the table it knows in, unless a render was queued: then it renders, so that the
+    // queued one is older and dropped.
+    for (const bool renderQueued : {false, true})
+    {
+        SCOPED_TRACE (renderQueued ? "with a render queued" : "with none queued");
+        fuzz_targets::KeptProcessor kept, reference;
+        auto& processor = kept.get();
+        auto& renderer = processor.getLUTRenderer();
+        auto& function = renderer.getTransferFunction();
+        auto& controller = *processor.getController();
 
-    // Parameters, settings (each an undo step), every part of the function, the editing state and
-    // its texts, the artist of a loaded preset.
-    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
-        parameter->setValueNotifyingHost (0.83f);
-    processor.setOversamplingIndexWithUndo (4);
-    processor.setDCBlockingEnabledWithUndo (false);
-    processor.setSoftClippingEnabledWithUndo (false);
-    processor.setGainLinkEnabledWithUndo (true);
-    function.setCoefficient (7, 0.6);
-    function.setBaseLayerValue (100, 0.9);
-    function.setSplineAnchors ({{-1.0, -1.0}, {0.1, 0.8}, {1.0, 1.0}});
-    function.setExtrapolationMode (dsp_core::LayeredTransferFunction::ExtrapolationMode::Linear);
-    function.setNormalizationEnabled (false);
-    processor.editingMode = 3;
-    controller.oddSymmetryEnabled = false;
-    controller.goldilocksScalingEnabled = true;
-    controller.currentPresetPath = "/nowhere/else.tfunc";
-    controller.equationText = "sin(7*x)";
-    processor.getPresetManager().currentPresetArtist = "Someone";
+        // Parameters, settings (each an undo step), every part of the function, the editing state and
+        // its texts, the artist of a loaded preset.
+        for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+            parameter->setValueNotifyingHost (0.83f);
+        processor.setOversamplingIndexWithUndo (4);
+        processor.setDCBlockingEnabledWithUndo (false);
+        processor.setSoftClippingEnabledWithUndo (false);
+        processor.setGainLinkEnabledWithUndo (true);
+        function.setCoefficient (7, 0.6);
+        function.setBaseLayerValue (100, 0.9);
+        function.setSplineAnchors ({{-1.0, -1.0}, {0.1, 0.8}, {1.0, 1.0}});
+        function.setExtrapolationMode (dsp_core::LayeredTransferFunction::ExtrapolationMode::Linear);
+        function.setNormalizationEnabled (false);
+        function.getHarmonicLayer().setAlgorithm (dsp_core::HarmonicLayer::Algorithm::Polynomial);
+        processor.editingMode = 3;
+        controller.oddSymmetryEnabled = false;
+        controller.goldilocksScalingEnabled = true;
+        controller.currentPresetPath = "/nowhere/else.tfunc";
+        controller.equationText = "sin(7*x)";
+        processor.getPresetManager().currentPresetArtist = "Someone";
 
-    // A table fading in, the next one waiting, a render queued for the thread, a hot signal in the
-    // filters at the highest factor.
-    renderer.renderImmediately();
-    ASSERT_TRUE (fuzz_targets::playAndCheck (processor, "while dirtying").isEmpty());
-    function.setCoefficient (3, 0.5);
-    renderer.renderImmediately();
-    renderer.getRenderTimer()->requestImmediateRender();
+        // A table fading in, the next one waiting, a hot signal in the filters at the highest factor.
+        renderer.renderImmediately();
+        ASSERT_TRUE (fuzz_targets::playAndCheck (processor, "while dirtying").isEmpty());
+        function.setCoefficient (3, 0.5);
+        renderer.renderImmediately();
+        if (renderQueued)
+            renderer.getRenderTimer()->requestImmediateRender();
 
-    // A host's restore on another thread, its message-thread part still posted: a state with
-    // other settings and a painted curve, but no spline anchors (which the layer then keeps).
-    const auto hostState = bytesOf (juce::File (GF_FUZZ_CORPUS_DIR).getChildFile ("state/seed-settings"));
-    std::thread host ([&] { processor.setStateInformation (hostState.getData(), (int)hostState.getSize()); });
-    host.join();
+        // A host's restore on another thread, its message-thread part still posted: the parameter
+        // and settings trees of a state with other values.
+        juce::MemoryBlock hostState;
+        {
+            const auto saved = bytesOf (juce::File (GF_FUZZ_CORPUS_DIR).getChildFile ("state/seed-settings"));
+            juce::MemoryInputStream in (saved, false);
+            juce::MemoryOutputStream out (hostState, false);
+            for (auto tree = juce::ValueTree::readFromStream (in); tree.isValid();
+                 tree = juce::ValueTree::readFromStream (in))
+                if (!tree.hasType (dsp_core::StateIds::layeredTransferFunction))
+                    tree.writeToStream (out);
+        }
+        std::thread host ([&] { processor.setStateInformation (hostState.getData(), (int)hostState.getSize()); });
+        host.join();
 
-    kept.restart();
+        kept.restart();
 
-    auto& expected = reference.get();
-    juce::MemoryBlock state, expectedState;
-    processor.getStateInformation (state);
-    expected.getStateInformation (expectedState);
-    const auto trees = fuzz_targets::comparableTrees (state);
-    const auto expectedTrees = fuzz_targets::comparableTrees (expectedState);
-    ASSERT_EQ (trees.size(), expectedTrees.size());
-    for (size_t i = 0; i < trees.size(); ++i)
-        EXPECT_TRUE (trees[i].isEquivalentTo (expectedTrees[i])) << trees[i].toXmlString();
+        auto& expected = reference.get();
+        juce::MemoryBlock state, expectedState;
+        processor.getStateInformation (state);
+        expected.getStateInformation (expectedState);
+        const auto trees = fuzz_targets::comparableTrees (state);
+        const auto expectedTrees = fuzz_targets::comparableTrees (expectedState);
+        ASSERT_EQ (trees.size(), expectedTrees.size());
+        for (size_t i = 0; i < trees.size(); ++i)
+            EXPECT_TRUE (trees[i].isEquivalentTo (expectedTrees[i])) << trees[i].toXmlString();
 
-    EXPECT_EQ (function.getRenderMode(), expected.getLUTRenderer().getTransferFunction().getRenderMode());
-    EXPECT_EQ (controller.oddSymmetryEnabled, expected.getController()->oddSymmetryEnabled);
-    EXPECT_EQ (controller.goldilocksScalingEnabled, expected.getController()->goldilocksScalingEnabled);
-    EXPECT_FALSE (processor.getUndoManager().canUndo());
-    EXPECT_FALSE (processor.getUndoManager().canRedo());
-    EXPECT_TRUE (processor.getPresetManager().currentPresetArtist.isEmpty());
-    EXPECT_EQ (processor.getLatencySamples(), expected.getLatencySamples());
+        EXPECT_EQ (function.getRenderMode(), expected.getLUTRenderer().getTransferFunction().getRenderMode());
+        EXPECT_EQ (controller.oddSymmetryEnabled, expected.getController()->oddSymmetryEnabled);
+        EXPECT_EQ (controller.goldilocksScalingEnabled, expected.getController()->goldilocksScalingEnabled);
+        EXPECT_FALSE (processor.getUndoManager().canUndo());
+        EXPECT_FALSE (processor.getUndoManager().canRedo());
+        EXPECT_TRUE (processor.getPresetManager().currentPresetArtist.isEmpty());
+        EXPECT_EQ (processor.getLatencySamples(), expected.getLatencySamples());
 
-    const auto& tables = renderer.getTripleBuffer();
-    const auto& expectedTables = expected.getLUTRenderer().getTripleBuffer();
-    EXPECT_FALSE (tables.isLutReady());
-    EXPECT_FALSE (tables.isCrossfading());
-    EXPECT_TRUE (tables.getSlot (tables.getActiveIndex()).table ==
-                 expectedTables.getSlot (expectedTables.getActiveIndex()).table);
+        const auto& tables = renderer.getTripleBuffer();
+        const auto& expectedTables = expected.getLUTRenderer().getTripleBuffer();
+        EXPECT_FALSE (tables.isLutReady());
+        EXPECT_FALSE (tables.isCrossfading());
+        EXPECT_TRUE (tables.getSlot (tables.getActiveIndex()).table ==
+                     expectedTables.getSlot (expectedTables.getActiveIndex()).table);
 
-    // What is left in the filters and smoothers shows in the sound.
-    std::vector<double> played, expectedPlayed;
-    EXPECT_TRUE (fuzz_targets::playAndCheck (processor, "after the restart", &played).isEmpty());
-    EXPECT_TRUE (fuzz_targets::playAndCheck (expected, "when new", &expectedPlayed).isEmpty());
-    expectSameSamples (played, expectedPlayed, "the restarted processor against a new one");
+        // What is left in the filters and smoothers shows in the sound.
+        std::vector<double> played, expectedPlayed;
+        EXPECT_TRUE (fuzz_targets::playAndCheck (processor, "after the restart", &played).isEmpty());
+        EXPECT_TRUE (fuzz_targets::playAndCheck (expected, "when new", &expectedPlayed).isEmpty());
+        expectSameSamples (played, expectedPlayed, "the restarted processor against a new one");
+    }
 }
 } // namespace

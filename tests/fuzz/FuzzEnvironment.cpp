@@ -129,11 +129,29 @@ KeptProcessor::KeptProcessor()
     renderer.getRenderTimer()->stopTimer();
     renderer.getVisualizerTimer()->stopTimer();
     prepare (*processor);
-    settle (-1);
+    settle();
 
     processor->getStateInformation (initialState);
     if (auto* controller = processor->getController())
         initialSnapshot = controller->captureSnapshot();
+
+    // The state without its function tree, and the function tree, editing mode and table apart.
+    juce::MemoryInputStream in (initialState, false);
+    juce::MemoryOutputStream others (initialParametersAndSettings, false);
+    while (!in.isExhausted())
+    {
+        const auto tree = juce::ValueTree::readFromStream (in);
+        if (!tree.isValid())
+            break;
+        if (tree.hasType (dsp_core::StateIds::layeredTransferFunction))
+            initialFunction = tree;
+        else
+            tree.writeToStream (others);
+    }
+    others.flush();
+    initialEditingMode = processor->editingMode.load();
+    const auto& tables = renderer.getTripleBuffer();
+    initialTable = std::make_unique<dsp_core::LUTTripleBuffer::LUTSlot> (tables.getSlot (tables.getActiveIndex()));
 }
 
 KeptProcessor::~KeptProcessor()
@@ -147,6 +165,7 @@ KeptProcessor::~KeptProcessor()
 PluginAudioProcessor& KeptProcessor::restart()
 {
     auto& p = *processor;
+    auto& function = p.getLUTRenderer().getTransferFunction();
 
     // Calls the last input posted run now, on the state they were posted for.
     deliverPostedMessages();
@@ -156,38 +175,46 @@ PluginAudioProcessor& KeptProcessor::restart()
     if (auto* controller = p.getController())
         controller->restoreSnapshot (initialSnapshot);
 
-    // Parameters (their tree replaced, which clears the undo history), settings, the whole function
-    // with its options, the editing mode, the preset path and the equation text; rendered at once.
-    p.setStateInformation (initialState.getData(), (int)initialState.getSize());
+    // Parameters (their tree replaced, which clears the undo history) and settings by the host's way
+    // in. The function as that would restore it (its options and the editing mode; the render mode,
+    // preset path and equation text came with the snapshot), but without rendering it: its table is
+    // always the same, and settle() copies it in.
+    p.setStateInformation (initialParametersAndSettings.getData(), (int)initialParametersAndSettings.getSize());
+    function.fromValueTree (initialFunction);
+    p.editingMode = initialEditingMode;
     p.getPresetManager().currentPresetArtist = {};
 
-    settle (p.getLUTRenderer().getTransferFunction().getVersion());
+    settle();
     p.getUndoManager().clearUndoHistory();
     return p;
 }
 
-void KeptProcessor::settle (int64_t renderedVersion)
+void KeptProcessor::settle()
 {
     auto& p = *processor;
     auto& renderer = p.getLUTRenderer();
     auto& tables = renderer.getTripleBuffer();
-
     auto& function = renderer.getTransferFunction();
 
     // Delivers the snapshot's posted clear.
     deliverPostedMessages();
 
-    // No render may land during the next input. The thread drops requests for versions older than
-    // the last table rendered; one queued for the current version (the render timer queued one when
-    // the processor started) is made older by a new version (nothing changed) and one more render.
-    const auto* timer = renderer.getRenderTimer();
-    if (renderedVersion < 0 || function.getVersion() != renderedVersion ||
-        (timer != nullptr && timer->getLastRequestedVersion() >= renderedVersion))
+    // No render may land during the next input. With the render timer stopped, the thread renders
+    // only what someone asked for by name (the timer did when the processor started): such a request
+    // is made older than the current function by a new version (nothing changed) and a render, which
+    // the thread drops it for. Otherwise the thread is idle, and the known table is copied in.
+    const auto requested = renderer.getRenderTimer()->getLastRequestedVersion();
+    if (initialTable == nullptr || requested != handledRequest)
     {
         {
             const dsp_core::LayeredTransferFunction::ScopedBatchUpdate newVersion (function);
         }
         renderer.renderImmediately();
+        handledRequest = requested;
+    }
+    else
+    {
+        tables.writeBackSlot ([this] (dsp_core::LUTTripleBuffer::LUTSlot& slot) { slot = *initialTable; });
     }
 
     // The first block hands the parameters' values to the stages, takes up the oversampling factor

@@ -69,13 +69,18 @@ public:
     const juce::MemoryBlock& getInitialState() const noexcept { return initialState; }
 
 private:
-    // Delivers posted calls, makes sure that the function's table is the last one rendered (it is
-    // rendered already when `renderedVersion` is the function's version; -1: not known), plays
-    // silence until no table waits and no fade is under way, then resets the chain.
-    void settle (int64_t renderedVersion);
+    // Delivers posted calls, puts the function's table in the back slot (rendered the first time,
+    // copied after), plays silence until no table waits and no fade is under way, then resets the
+    // chain.
+    void settle();
 
     std::unique_ptr<PluginAudioProcessor> processor;
     juce::MemoryBlock initialState;
+    juce::MemoryBlock initialParametersAndSettings; // the state without its function tree
+    juce::ValueTree initialFunction;
+    int initialEditingMode = 0;
+    std::unique_ptr<dsp_core::LUTTripleBuffer::LUTSlot> initialTable;
     transfer_function_editor::Snapshot initialSnapshot;
+    int64_t handledRequest = 0; // the render timer's last request, made older by a render since
 };
 } // namespace fuzz_targets
