@@ -23,7 +23,10 @@ bash scripts/setup.sh clang-14 libclang-rt-14-dev
 BUILD_DIR="${GF_FUZZ_BUILD_DIR:-build-fuzz}"
 jobs="${GF_JOBS:-$(nproc)}"
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
-flags="-fsanitize=fuzzer-no-link $sanitizers -fno-omit-frame-pointer -g"
+# The curve arithmetic that every render repeats for each table point stays out of the coverage
+# tracing (tests/fuzz/coverage-ignorelist.txt says why).
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage-ignorelist.txt"
+flags="$coverage $sanitizers -fno-omit-frame-pointer -g"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
@@ -43,7 +46,8 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-# New inputs go into the first folder; the committed corpus is only read.
+# New inputs go into the first folder; the committed corpus is only read. One process owns the
+# folder, so libFuzzer need not re-read it every second for inputs of others (-reload=0).
 "$BUILD_DIR/tests/fuzz/glimmerfold_fuzz_$target" "$corpus" "tests/fuzz/corpus/$target" \
-  -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+  -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -reload=0 \
   -artifact_prefix="$findings/"
