@@ -49,4 +49,17 @@ protected:
     std::unique_ptr<PluginAudioProcessor> processor = std::make_unique<PluginAudioProcessor>();
     std::unique_ptr<PluginProcessorEditor> editor;
 };
+
+// The first component below `root` with this name.
+inline juce::Component* findChildNamed (juce::Component& root, const juce::String& name)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (child->getName() == name)
+            return child;
+        if (auto* found = findChildNamed (*child, name))
+            return found;
+    }
+    return nullptr;
+}
 } // namespace window_test

@@ -4,6 +4,7 @@
 #include "core/presets/TemporaryHome.h"
 #include "editor/window/PluginProcessorEditor.h"
 #include "support/MessagePump.h"
+#include "tests/editor/window/EditorWindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +83,5 @@ public:
     std::set<juce::Component*> componentsBefore;
 };
 
-// The first component below `root` with this name.
-inline juce::Component* findChildNamed (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findChildNamed (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using window_test::findChildNamed;
 } // namespace hosted_window_test

@@ -18,17 +18,7 @@
 
 namespace
 {
-juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findChildNamed (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using window_test::findChildNamed;
 
 class SplineEditsInTheShownWindow : public window_test::EditorWindowTest
 {
