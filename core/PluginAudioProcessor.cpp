@@ -57,8 +57,11 @@ PluginAudioProcessor::PluginAudioProcessor()
         lutRenderer->getTransferFunction(), &undoContext->undoManager, nullptr, nullptr, contentStore.get());
     undoContext->registry[mainContextName] = {controller.get(), contentStore.get()};
 
-    hostState = std::make_unique<plugin_core::HostStateStore> (*this, postedCalls);
+    // The renderer computes its first curve (and the normalisation scalar with it) before the state
+    // store's timer starts reading the function: when a host constructs the plug-in on a thread of
+    // its own, that timer runs on the plug-in's message thread at once.
     lutRenderer->start();
+    hostState = std::make_unique<plugin_core::HostStateStore> (*this, postedCalls);
 }
 
 PluginAudioProcessor::~PluginAudioProcessor()
