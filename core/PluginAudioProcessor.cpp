@@ -57,8 +57,11 @@ PluginAudioProcessor::PluginAudioProcessor()
         lutRenderer->getTransferFunction(), &undoContext->undoManager, nullptr, nullptr, contentStore.get());
     undoContext->registry[mainContextName] = {controller.get(), contentStore.get()};
 
-    hostState = std::make_unique<plugin_core::HostStateStore> (*this, postedCalls);
+    // The renderer computes its first curve (and the normalisation scalar with it) before the state
+    // store's timer starts reading the function: when a host constructs the plug-in on a thread of
+    // its own, that timer runs on the plug-in's message thread at once.
     lutRenderer->start();
+    hostState = std::make_unique<plugin_core::HostStateStore> (*this, postedCalls);
 }
 
 PluginAudioProcessor::~PluginAudioProcessor()
@@ -122,11 +125,18 @@ void PluginAudioProcessor::initializePipeline()
 //======================================================================================================
 void PluginAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    const auto maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
+    // The stages turn the rate into integer ramp and fade lengths and multiply the block size by the
+    // oversampling factor: a value they cannot use must not reach them. NaN fails both comparisons.
+    if (sampleRate >= minSampleRate && sampleRate <= maxSampleRate)
+        preparedSampleRate = sampleRate;
+    if (maximumExpectedSamplesPerBlock > 0)
+        preparedBlockSize = std::min (maximumExpectedSamplesPerBlock, maxPreparedBlockSize);
+    const auto rate = preparedSampleRate;
+    const auto maxBlock = preparedBlockSize;
 
-    lutRenderer->getTripleBuffer().prepare (sampleRate);
+    lutRenderer->getTripleBuffer().prepare (rate);
     audioRingBuffer.setNumChannels (getTotalNumInputChannels());
-    pipeline.prepare (sampleRate, maxBlock);
+    pipeline.prepare (rate, maxBlock);
 
     // The work buffer for single-precision blocks never grows on the audio thread.
     const auto numChannels = std::max ({2, getTotalNumInputChannels(), getTotalNumOutputChannels()});

@@ -59,6 +59,16 @@ public:
     // The registry name of the processor's controller in the undo context.
     static constexpr const char* mainContextName = "main";
 
+    // What prepareToPlay accepts from a host. A rate outside these bounds (infinite, NaN, zero or
+    // negative above all) or a block size below 1 leaves the chain prepared for the last sane values,
+    // or for the defaults before any came. A larger block size is lowered to the largest: longer
+    // blocks are processed in slices of it.
+    static constexpr double minSampleRate = 1000.0;
+    static constexpr double maxSampleRate = 10.0e6;
+    static constexpr int maxPreparedBlockSize = 1 << 16;
+    static constexpr double defaultSampleRate = 44100.0;
+    static constexpr int defaultBlockSize = 512;
+
     PluginAudioProcessor();
     ~PluginAudioProcessor() override;
 
@@ -210,6 +220,10 @@ private:
     dsp_core::audio_pipeline::GainStage* outputGainStage = nullptr;
     dsp_core::audio_pipeline::DCBlockingFilter* dcBlockingFilter = nullptr;
     dsp_core::audio_pipeline::SoftClippingStage* softClippingStage = nullptr;
+
+    // The rate and block size the chain was last prepared for (message or host thread only).
+    double preparedSampleRate = defaultSampleRate;
+    int preparedBlockSize = defaultBlockSize;
 
     // Single-precision blocks are processed through it; sized in prepareToPlay for the largest block.
     juce::AudioBuffer<double> doublePrecisionBuffer;

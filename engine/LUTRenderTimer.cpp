@@ -8,7 +8,6 @@ LUTRenderTimer::LUTRenderTimer (LUTRenderer& ownerRenderer, LUTRendererThread* t
     : renderer (ownerRenderer), rendererThread (thread),
       scratchRequest (std::make_unique<LUTRendererThread::RenderRequest>())
 {
-    startTimer (intervalMs);
 }
 
 LUTRenderTimer::~LUTRenderTimer()

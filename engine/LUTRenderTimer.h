@@ -11,7 +11,8 @@ namespace dsp_core
 {
 class LUTRenderer;
 
-// Message thread, every 50 ms: queues a render when the live function's version changed.
+// Message thread, every 50 ms once its owner starts it (startTimer (intervalMs)): queues a render
+// when the live function's version changed.
 class LUTRenderTimer : public juce::Timer
 {
 public:

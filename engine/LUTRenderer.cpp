@@ -51,6 +51,12 @@ void LUTRenderer::start()
         visualizerCallback();
 
     visualizerTimer->setLastVersion (transferFunction.getVersion());
+
+    // The timers start last. A VST3 host on Linux that brings no run loop of its own constructs the
+    // plug-in on its own thread while the plug-in's message thread already runs timers: a timer
+    // started earlier would read the fields above while they are written.
+    renderTimer->startTimer (LUTRenderTimer::intervalMs);
+    visualizerTimer->startTimer (VisualizerUpdateTimer::intervalMs);
 }
 
 void LUTRenderer::setVisualizerCallback (VisualizerCallback callback)

@@ -32,25 +32,35 @@ SplineLayer::SplineLayer() : anchors (emptyAnchorList()) {}
 
 void SplineLayer::setAnchors (const std::vector<SplineAnchor>& newAnchors)
 {
-    anchors.store (std::make_shared<const AnchorList> (newAnchors));
+    auto replacement = std::make_shared<const AnchorList> (newAnchors);
+    {
+        const std::scoped_lock lock (anchorsLock);
+        anchors.swap (replacement);
+    }
+    // The old list, now in `replacement`, is freed here, outside the lock (unless a reader still
+    // holds it).
+}
+
+std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::load() const
+{
+    const std::scoped_lock lock (anchorsLock);
+    return anchors;
 }
 
 std::vector<SplineAnchor> SplineLayer::getAnchors() const
 {
-    const auto current = anchors.load();
-    return current != nullptr ? *current : AnchorList{};
+    return *load();
 }
 
 std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::getAnchorsShared() const
 {
-    auto current = anchors.load();
-    return current != nullptr ? current : emptyAnchorList();
+    return load();
 }
 
 double SplineLayer::evaluate (double x) const
 {
-    const auto current = anchors.load();
-    if (current == nullptr || current->empty())
+    const auto current = load();
+    if (current->empty())
         return 0.0;
 
     return SplineEvaluator::evaluate (*current, std::isnan (x) ? 0.0 : x);
@@ -59,8 +69,8 @@ double SplineLayer::evaluate (double x) const
 juce::ValueTree SplineLayer::toValueTree() const
 {
     juce::ValueTree tree (StateIds::splineLayer);
-    const auto current = anchors.load();
-    if (current == nullptr || current->empty())
+    const auto current = load();
+    if (current->empty())
         return tree;
 
     juce::ValueTree anchorsTree (StateIds::anchors);

@@ -4,15 +4,17 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace dsp_core
 {
-// The spline layer: an x-sorted anchor list published as a shared pointer to an immutable vector,
-// replaced as a whole with an atomic store so that a reader on any thread (the renderer thread, a
-// state save) sees either the old or the new list, without a lock.
+// The spline layer: an x-sorted anchor list published as a shared pointer to an immutable vector
+// and replaced as a whole, so that a reader on another thread (a state save on the host's thread)
+// sees either the old or the new list. No audio thread reads the anchors (the renderer takes a copy
+// of them on the message thread), so a mutex guards the pointer: it is held only to copy or swap
+// the pointer, never while a list is built, read or freed.
 class SplineLayer
 {
 public:
@@ -30,6 +32,9 @@ public:
     void fromValueTree (const juce::ValueTree& tree);
 
 private:
-    std::atomic<std::shared_ptr<const std::vector<SplineAnchor>>> anchors;
+    std::shared_ptr<const std::vector<SplineAnchor>> load() const;
+
+    mutable std::mutex anchorsLock;
+    std::shared_ptr<const std::vector<SplineAnchor>> anchors; // guarded by anchorsLock; never null
 };
 } // namespace dsp_core

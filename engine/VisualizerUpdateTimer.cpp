@@ -6,7 +6,6 @@ namespace dsp_core
 {
 VisualizerUpdateTimer::VisualizerUpdateTimer (LUTRenderer& renderer) : transferFunction (renderer.getTransferFunction())
 {
-    startTimer (intervalMs);
 }
 
 VisualizerUpdateTimer::~VisualizerUpdateTimer()

@@ -11,8 +11,9 @@ namespace dsp_core
 {
 class LUTRenderer;
 
-// Message thread, every 8 ms: recomputes the 1024-point display curve when the live function
-// changed and calls the editor's callback on every tick.
+// Message thread, every 8 ms once its owner starts it (startTimer (intervalMs)): recomputes the
+// 1024-point display curve when the live function changed and calls the editor's callback on
+// every tick.
 class VisualizerUpdateTimer : public juce::Timer
 {
 public:

@@ -12,9 +12,14 @@ cd "$(dirname "$0")/.."
 kind="${1:-}"
 shift || true
 suites=("$@")
+# ExprTk's one translation unit (engine/ExpressionEvaluator.cpp) is compiled without optimisation
+# in the address build: once UBSan has instrumented ExprTk's templates, g++ 12 spends more than
+# forty minutes optimising them, against about ten at -O0 on a busy 8-core machine. The unit keeps
+# both sanitizers' checks, and the rest of the code keeps the build's optimisation.
+extra=()
 case "$kind" in
-  address) sanitizers="-fsanitize=address,undefined" ;;
-  thread) sanitizers="-fsanitize=thread" ;;
+  address) sanitizers="-fsanitize=address,undefined"; extra=(-DGF_EXPRTK_COMPILE_OPTIONS=-O0) ;;
+  thread) sanitizers="-fsanitize=thread"; extra=(-DGF_EXPRTK_COMPILE_OPTIONS=) ;;
   *) echo "usage: $0 address|thread [TEST_SUITE...]" >&2; exit 2 ;;
 esac
 
@@ -26,7 +31,7 @@ flags="$sanitizers -fno-omit-frame-pointer -g"
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGF_BUILD_BENCH=OFF "${launcher[@]}" \
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGF_BUILD_BENCH=OFF "${launcher[@]}" "${extra[@]}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers" > /dev/null

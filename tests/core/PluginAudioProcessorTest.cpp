@@ -146,6 +146,77 @@ TEST (Processor, CrossfadeLengthFollowsTheHostRateAtEveryFactor)
     }
 }
 
+// Prepares a fresh processor with each (rate, block size) in turn, then plays a loud sine through it
+// in host blocks of 512 at 4x oversampling; returns the left channel.
+std::vector<double> outputAfterPreparing (std::initializer_list<std::pair<double, int>> preparations)
+{
+    PluginAudioProcessor processor;
+    processor.setOversamplingIndex (2);
+    for (auto [rate, block] : preparations)
+        processor.prepareToPlay (rate, block);
+    waitForFirstTable (processor);
+
+    juce::AudioBuffer<double> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> output;
+    for (int block = 0; block < 8; ++block)
+    {
+        fillSine (buffer, (int64_t)block * blockSize, 0.9, 3000.0);
+        processor.processBlock (buffer, midi);
+        output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+    }
+    return output;
+}
+
+TEST (Processor, ARateOrBlockSizeItCannotUseKeepsTheLastSaneOne)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr int largest = PluginAudioProcessor::maxPreparedBlockSize;
+    struct Case
+    {
+        double rate;
+        int block;
+        double rateAfterFresh, rateAfterEarlier; // -1: the rate asked for
+        int blockAfterFresh, blockAfterEarlier;  // -1: the block size asked for
+    };
+    // The earlier preparation is at 96 kHz with blocks of 256; a fresh processor has the defaults.
+    constexpr auto defaultRate = PluginAudioProcessor::defaultSampleRate;
+    constexpr auto defaultBlock = PluginAudioProcessor::defaultBlockSize;
+    const Case cases[] = {
+        {inf, 128, defaultRate, 96000.0, -1, -1},
+        {-inf, 128, defaultRate, 96000.0, -1, -1},
+        {std::numeric_limits<double>::quiet_NaN(), 128, defaultRate, 96000.0, -1, -1},
+        {0.0, 128, defaultRate, 96000.0, -1, -1},
+        {-48000.0, 128, defaultRate, 96000.0, -1, -1},
+        {1.0e300, 128, defaultRate, 96000.0, -1, -1},
+        {std::numeric_limits<double>::denorm_min(), 128, defaultRate, 96000.0, -1, -1},
+        {48000.0, 0, -1, -1, defaultBlock, 256},
+        {48000.0, -512, -1, -1, defaultBlock, 256},
+        {48000.0, std::numeric_limits<int>::max(), -1, -1, largest, largest},
+        {inf, std::numeric_limits<int>::min(), defaultRate, 96000.0, defaultBlock, 256},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "rate " << c.rate << ", block " << c.block);
+        const auto rateOr = [&c] (double expected) { return expected < 0.0 ? c.rate : expected; };
+        const auto blockOr = [&c] (int expected) { return expected < 0 ? c.block : expected; };
+
+        {
+            PluginAudioProcessor processor;
+            processor.prepareToPlay (c.rate, c.block);
+            EXPECT_EQ (processor.getLUTRenderer().getTripleBuffer().getSampleRate(), rateOr (c.rateAfterFresh));
+        }
+
+        const auto fresh = outputAfterPreparing ({{c.rate, c.block}});
+        for (const auto sample : fresh)
+            ASSERT_TRUE (std::isfinite (sample));
+        EXPECT_EQ (fresh, outputAfterPreparing ({{rateOr (c.rateAfterFresh), blockOr (c.blockAfterFresh)}}));
+        EXPECT_EQ (outputAfterPreparing ({{96000.0, 256}, {c.rate, c.block}}),
+                   outputAfterPreparing ({{rateOr (c.rateAfterEarlier), blockOr (c.blockAfterEarlier)}}));
+    }
+}
+
 TEST (Processor, AcceptsMatchingMonoOrStereoBusesOnly)
 {
     using Set = juce::AudioChannelSet;

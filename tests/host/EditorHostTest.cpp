@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 
@@ -107,8 +108,25 @@ protected:
         {
             if (editor != nullptr)
                 window.removeChildComponent (editor.get());
+            // JUCE's X11 embedding inside the host's view answers a configure event of the plug-in's
+            // window with a posted call that holds a plain pointer to itself: the view must outlive
+            // the calls already posted, or one of them runs on freed memory in a later window's loop.
+            runPostedCalls();
             editor.reset();
             window.removeFromDesktop();
+        }
+
+        // Runs the host's loop until the calls posted before this one have run, twice, so that a call
+        // posted by an event read during the first round runs too.
+        static void runPostedCalls()
+        {
+            for (int round = 0; round < 2; ++round)
+            {
+                auto done = std::make_shared<std::atomic<bool>> (false);
+                juce::MessageManager::callAsync ([done] { *done = true; });
+                for (int ms = 0; ms < 5000 && !*done; ++ms)
+                    pumpHost (1);
+            }
         }
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
