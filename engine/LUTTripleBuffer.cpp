@@ -233,8 +233,7 @@ void LUTTripleBuffer::notePlayable (int index) noexcept
 
     const auto& padded = paddedTables[(size_t)index];
     isBounded[(size_t)index] =
-        std::all_of (padded.begin(), padded.end(),
-                     [] (double entry) { return std::abs (entry) <= 0.5 * audio_pipeline::maxSampleMagnitude; });
+        audio_pipeline::areAllSamplesWithin (padded.data(), (int)padded.size(), 0.5 * audio_pipeline::maxSampleMagnitude);
 }
 
 void LUTTripleBuffer::prepare (double newSampleRate)

@@ -41,25 +41,20 @@ void SplineLayer::setAnchors (const std::vector<SplineAnchor>& newAnchors)
     // holds it).
 }
 
-std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::load() const
+std::vector<SplineAnchor> SplineLayer::getAnchors() const
+{
+    return *getAnchorsShared();
+}
+
+std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::getAnchorsShared() const
 {
     const std::scoped_lock lock (anchorsLock);
     return anchors;
 }
 
-std::vector<SplineAnchor> SplineLayer::getAnchors() const
-{
-    return *load();
-}
-
-std::shared_ptr<const std::vector<SplineAnchor>> SplineLayer::getAnchorsShared() const
-{
-    return load();
-}
-
 double SplineLayer::evaluate (double x) const
 {
-    const auto current = load();
+    const auto current = getAnchorsShared();
     if (current->empty())
         return 0.0;
 
@@ -69,7 +64,7 @@ double SplineLayer::evaluate (double x) const
 juce::ValueTree SplineLayer::toValueTree() const
 {
     juce::ValueTree tree (StateIds::splineLayer);
-    const auto current = load();
+    const auto current = getAnchorsShared();
     if (current->empty())
         return tree;
 

@@ -32,8 +32,6 @@ public:
     void fromValueTree (const juce::ValueTree& tree);
 
 private:
-    std::shared_ptr<const std::vector<SplineAnchor>> load() const;
-
     mutable std::mutex anchorsLock;
     std::shared_ptr<const std::vector<SplineAnchor>> anchors; // guarded by anchorsLock; never null
 };
