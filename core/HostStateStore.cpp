@@ -182,6 +182,9 @@ void HostStateStore::restore (const void* data, int sizeInBytes)
     if (!trees.has_value())
         return;
 
+    // What the user changed before is replaced now; the host is not told of it any more.
+    processor.getHostChangeNotifier().discardPending();
+
     for (const auto& tree : *trees)
     {
         if (tree.hasType (StateIds::parameters))

@@ -56,6 +56,7 @@ PluginAudioProcessor::PluginAudioProcessor()
     controller = std::make_unique<transfer_function_editor::Controllers::TransferFunctionController> (
         lutRenderer->getTransferFunction(), &undoContext->undoManager, nullptr, nullptr, contentStore.get());
     undoContext->registry[mainContextName] = {controller.get(), contentStore.get()};
+    controller->onStepApplied = [this] { hostChanges.stateChanged(); };
 
     // The renderer computes its first curve (and the normalisation scalar with it) before the state
     // store's timer starts reading the function: when a host constructs the plug-in on a thread of
@@ -387,14 +388,25 @@ void PluginAudioProcessor::performSettingsCommand (const juce::String& stepName,
                                                    std::function<void (bool)> undo)
 {
     auto& undoManager = undoContext->undoManager;
+    hostChanges.stateChanged(); // the setter has applied the value already
 
     // The undo manager refuses (and deletes) an action performed from inside an undo or redo; a
     // change made then belongs to the step being restored.
     if (undoManager.isPerformingUndoRedo())
         return;
 
+    const auto told = [this] (std::function<void (bool)> apply)
+    {
+        return [this, apply = std::move (apply)] (bool unused)
+        {
+            if (apply)
+                apply (unused);
+            hostChanges.stateChanged();
+        };
+    };
     undoManager.beginNewTransaction (stepName);
-    undoManager.perform (new Commands::PluginSettingsCommand (stepName, std::move (redo), std::move (undo)));
+    undoManager.perform (
+        new Commands::PluginSettingsCommand (stepName, told (std::move (redo)), told (std::move (undo))));
 }
 
 //======================================================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostChangeNotifier.h"
 #include "core/PostedCalls.h"
 #include "core/UndoContext.h"
 #include "core/editing/ContentStore.h"
@@ -147,6 +148,9 @@ public:
     Service::PresetManager& getPresetManager() noexcept { return *presetManager; }
     juce::UndoManager& getUndoManager() noexcept { return undoContext->undoManager; }
     plugin_core::UndoContext& getUndoContext() noexcept { return *undoContext; }
+    // Tells the host of changes that no parameter shows; the settings setters, the controller's steps,
+    // preset loads and saves and Initialize Preset report through it.
+    plugin_core::HostChangeNotifier& getHostChangeNotifier() noexcept { return hostChanges; }
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     dsp_core::LUTRenderer& getLUTRenderer() noexcept { return *lutRenderer; }
@@ -180,6 +184,7 @@ private:
 
     // Calls this processor and its parts post to the message thread; cancelled first in the destructor.
     plugin_core::PostedCalls postedCalls;
+    plugin_core::HostChangeNotifier hostChanges{*this, postedCalls};
 
     std::unique_ptr<plugin_core::UndoContext> undoContext;
     std::unique_ptr<transfer_function_editor::ContentStore> contentStore; // the controller's base tables

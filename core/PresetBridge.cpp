@@ -62,8 +62,13 @@ std::unique_ptr<Service::PresetManager> PresetBridge::createPresetManager()
         },
         [this] (const juce::String& path)
         {
-            if (auto* controller = processor.getController())
+            // A saved preset becomes the current one, which the host's project remembers.
+            auto* controller = processor.getController();
+            if (controller != nullptr && controller->currentPresetPath != path)
+            {
                 controller->currentPresetPath = path;
+                processor.getHostChangeNotifier().stateChanged();
+            }
         },
         PresetIds::fileExtension, presetFolderUnder (juce::File::commonApplicationDataDirectory),
         presetFolderUnder (juce::File::userApplicationDataDirectory));
@@ -233,7 +238,9 @@ void PresetBridge::initializePreset()
         if (auto* parameter = processor.getParameters().getParameter (id))
             parameter->setValueNotifyingHost (value);
 
-    processor.editingMode = transfer_function_editor::Harmonic;
+    // The controller's step tells the host of its own changes; the mode is the processor's.
+    if (processor.editingMode.exchange (transfer_function_editor::Harmonic) != transfer_function_editor::Harmonic)
+        processor.getHostChangeNotifier().stateChanged();
 
     if (processor.onTransferFunctionRestored)
         processor.onTransferFunctionRestored();

@@ -38,6 +38,7 @@ bool PresetSnapshotCommand::perform()
     target->currentPresetPath = afterPresetPath;
     if (onPresetPathChanged)
         onPresetPathChanged (afterPresetPath);
+    target->stepApplied();
 
     return true;
 }
@@ -52,6 +53,7 @@ bool PresetSnapshotCommand::undo()
     target->currentPresetPath = beforePresetPath;
     if (onPresetPathChanged)
         onPresetPathChanged (beforePresetPath);
+    target->stepApplied();
 
     return true;
 }

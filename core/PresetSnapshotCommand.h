@@ -12,9 +12,10 @@ namespace Commands
 {
 // The undo step of a preset load: undo restores the state before the load and the previous preset
 // path, redo the loaded state and the file's path. The first perform restores nothing (the
-// processor has applied the preset already) but still sets the preset path and reports it. Refers
-// to the controller through its lifeline: once the controller is gone, perform and undo change
-// nothing and answer false. One unit; never merges. Message thread only.
+// processor has applied the preset already) but still sets the preset path and reports it; every
+// perform and undo also reports through the controller's stepApplied. Refers to the controller
+// through its lifeline: once the controller is gone, perform and undo change nothing and answer
+// false. One unit; never merges. Message thread only.
 class PresetSnapshotCommand : public juce::UndoableAction
 {
 public:

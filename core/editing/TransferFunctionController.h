@@ -195,6 +195,16 @@ public:
     juce::String currentPresetPath;
     juce::String equationText;
 
+    // Called after each step that holds the controller's state (its own, or a preset load's) is
+    // recorded, undone or redone, and after a preset load that could not be recorded; the processor
+    // tells the host from it that the project has changed. May be empty.
+    std::function<void()> onStepApplied;
+    void stepApplied() const
+    {
+        if (onStepApplied)
+            onStepApplied();
+    }
+
     tfe::EventEmitter<tfe::events::UndoStateChanged> undoStateChangedEmitter;
     tfe::EventEmitter<tfe::events::HarmonicsChanged> harmonicsChangedEmitter;
     tfe::EventEmitter<tfe::events::SplineChanged> splineChangedEmitter;

@@ -28,12 +28,11 @@ bool TransferFunctionStateCommand::perform()
 
     // The controller records the step after it has applied the change.
     if (skipFirstPerform)
-    {
         skipFirstPerform = false;
-        return true;
-    }
+    else
+        target->restoreSnapshot (after);
 
-    target->restoreSnapshot (after);
+    target->stepApplied();
     return true;
 }
 
@@ -44,6 +43,7 @@ bool TransferFunctionStateCommand::undo()
         return false;
 
     target->restoreSnapshot (before);
+    target->stepApplied();
     return true;
 }
 } // namespace transfer_function_editor::Controllers

@@ -10,7 +10,8 @@
 namespace transfer_function_editor::Controllers
 {
 // One recorded edit of the transfer-function controller: undo restores `before`, redo `after`. The
-// first perform does nothing, because the controller records the step after applying the change.
+// first perform changes nothing, because the controller records the step after applying the change;
+// every perform and undo, the first included, reports through the controller's stepApplied.
 // Refers to the controller through its lifeline: once the controller is gone, perform and undo
 // change nothing and answer false (the undo manager then drops its history). One unit; never
 // merges with another action. Message thread only.

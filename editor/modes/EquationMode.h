@@ -33,8 +33,9 @@ public:
 
     ui_core::TextEditor& getExpressionEditor() noexcept { return expressionEditor; }
 
-    // Defaults to the framework's asynchronous warning box; tests replace it. An empty presenter
-    // shows nothing.
+    // The editor window sets it to show the warning in a box the window owns, which closes with the
+    // window. The mode alone falls back to the framework's asynchronous warning box, which nothing
+    // closes. Tests replace it; an empty presenter shows nothing.
     WarningPresenter showWarning;
 
 private:

@@ -1,10 +1,13 @@
 // Opens the plug-in's window the way a DAW does: the VST3 view attached to a real window under the
 // X server, its size and resize limits, and a hundred openings and closings while audio is processed
 // and restored states re-render the curve on the plug-in's side.
+#include "../support/HostChangeListener.h"
 #include "../support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -68,6 +71,70 @@ juce::MemoryBlock withEditingMode (const juce::MemoryBlock& hostBlob, int editin
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (*xml, result);
     return result;
+}
+
+int editingModeIn (const juce::MemoryBlock& hostBlob)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return -1;
+    juce::MemoryBlock state;
+    state.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    juce::MemoryInputStream in (state, false);
+    while (!in.isExhausted())
+    {
+        const auto tree = juce::ValueTree::readFromStream (in);
+        if (!tree.isValid())
+            break;
+        if (tree.hasType ("LayeredTransferFunction"))
+            return tree.getProperty ("editingMode", -1);
+    }
+    return -1;
+}
+
+// The plug-in draws into an X window of its own inside the host's; it is the one of the editor's size.
+::Window findWindowOfSize (::Display* display, ::Window parent, int width, int height)
+{
+    ::Window root, parentOfParent, *children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren) == 0)
+        return 0;
+
+    // The deepest such window: the host's embedding windows around it have the same size.
+    ::Window found = 0;
+    for (unsigned int i = 0; i < numChildren && found == 0; ++i)
+    {
+        found = findWindowOfSize (display, children[i], width, height);
+        XWindowAttributes attributes;
+        if (found == 0 && XGetWindowAttributes (display, children[i], &attributes) != 0 &&
+            attributes.width == width && attributes.height == height)
+            found = children[i];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+// A left click as the X server delivers it to the window's owner, at a point of the window.
+void clickInWindow (::Display* display, ::Window window, int x, int y)
+{
+    for (const auto type : {ButtonPress, ButtonRelease})
+    {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow (display);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        event.xbutton.time = CurrentTime;
+        XSendEvent (display, window, False, 0, &event);
+        XFlush (display);
+        pumpHost (50);
+    }
 }
 
 class HostedEditor : public ::testing::Test
@@ -208,6 +275,77 @@ TEST_F (HostedEditor, OpensAndClosesAHundredTimesWhileAudioRunsAndCurvesRender)
     pumpHost (100);
     EXPECT_GT (blocks.load(), 100);
     EXPECT_TRUE (plugin->hasEditor());
+}
+
+// The plug-in asks the host to mark the project as modified (IComponentHandler2::setDirty, which
+// JUCE's host hands on as a "non-parameter state changed" message) only for the user's edits: a
+// project that was just opened, restored and looked at must not read as modified.
+TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    test_support::HostChangeListener host;
+    plugin->addListener (&host);
+    pumpHost (200);
+
+    juce::MemoryBlock initial;
+    plugin->getStateInformation (initial);
+    for (const int mode : {2, 0, 3, 1})
+    {
+        const auto blob = withEditingMode (initial, mode);
+        plugin->setStateInformation (blob.getData(), (int)blob.getSize());
+        pumpHost (100);
+        {
+            OpenWindow open (*plugin);
+            ASSERT_NE (open.editor, nullptr);
+            pumpHost (mode == 2 ? 1000 : 200); // an idle second in Spline mode, which fits its anchors as it opens
+        }
+        pumpHost (100);
+        EXPECT_EQ (host.told, 0) << "mode " << mode;
+    }
+
+    plugin->removeListener (&host);
+}
+
+// An edit made with the mouse in the plug-in's own window: a click on the Spline mode button (at
+// 59, 68 in the window) is one undo step, which the host must hear of.
+TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
+{
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    test_support::HostChangeListener host;
+    plugin->addListener (&host);
+
+    {
+        OpenWindow open (*plugin);
+        ASSERT_NE (open.editor, nullptr);
+        pumpHost (300);
+
+        auto* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        const auto hostWindow = (::Window)(juce::pointer_sized_uint)open.window.getPeer()->getNativeHandle();
+        const auto pluginWindow = findWindowOfSize (display, hostWindow, 518, 647);
+        ASSERT_NE (pluginWindow, (::Window)0);
+
+        juce::MemoryBlock before;
+        plugin->getStateInformation (before);
+        ASSERT_EQ (editingModeIn (before), 1);
+        EXPECT_EQ (host.told, 0) << "before the click";
+
+        clickInWindow (display, pluginWindow, 59, 68);
+        for (int ms = 0; ms < 2000 && host.told == 0; ms += 20)
+            pumpHost (20);
+        XCloseDisplay (display);
+
+        juce::MemoryBlock after;
+        plugin->getStateInformation (after);
+        EXPECT_EQ (editingModeIn (after), 2) << "the click did not reach the Spline mode button";
+        EXPECT_EQ (host.told, 1);
+    }
+
+    pumpHost (100);
+    EXPECT_EQ (host.told, 1) << "closing the window";
+    plugin->removeListener (&host);
 }
 
 TEST_F (HostedEditor, OpensWithNoPresetFoldersAndAReadOnlyHome)

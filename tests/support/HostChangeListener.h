@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace test_support
+{
+// Listens to a processor as a host's VST3 wrapper does, and counts the messages that JUCE's wrapper
+// turns into IComponentHandler2::setDirty: "the state changed in a way no parameter shows".
+class HostChangeListener : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (!details.nonParameterStateChanged)
+            return;
+        ++told;
+        if (!juce::MessageManager::existsAndIsCurrentThread())
+            ++toldOffTheMessageThread;
+    }
+
+    int told = 0;
+    int toldOffTheMessageThread = 0;
+};
+} // namespace test_support
