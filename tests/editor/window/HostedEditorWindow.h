@@ -29,12 +29,7 @@ public:
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             componentsBefore.insert (desktop.getComponent (i));
 
-        editor.reset (dynamic_cast<PluginProcessorEditor*> (processor->createEditorIfNeeded()));
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor->setVisible (true);
-        editor->toFront (true);
-        test_support::pumpMessagesUntil ([this] { return editor->hasKeyboardFocus (true); }, 1000);
+        openWindow();
     }
 
     ~HostedEditorWindow() override
@@ -43,6 +38,16 @@ public:
         test_support::pumpMessagesUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 1000);
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         test_support::pumpMessages (10);
+    }
+
+    void openWindow()
+    {
+        editor.reset (dynamic_cast<PluginProcessorEditor*> (processor->createEditorIfNeeded()));
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+        editor->setVisible (true);
+        editor->toFront (true);
+        test_support::pumpMessagesUntil ([this] { return editor->hasKeyboardFocus (true); }, 1000);
     }
 
     void closeWindow() { editor.reset(); }

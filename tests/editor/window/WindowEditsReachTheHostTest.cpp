@@ -33,12 +33,7 @@ protected:
     {
         closeWindow();
         test_support::pumpMessages (20);
-        editor.reset (dynamic_cast<PluginProcessorEditor*> (processor->createEditorIfNeeded()));
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
-        editor->setVisible (true);
-        editor->toFront (true);
-        test_support::pumpMessagesUntil ([this] { return editor->hasKeyboardFocus (true); }, 1000);
+        openWindow();
     }
 
     void clickNamed (const char* name)
