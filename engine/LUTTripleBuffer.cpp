@@ -76,9 +76,13 @@ struct PositionRange
 {
     double low;
     double high; // exclusive
+    // A magnitude of x that the range holds all of, [-magnitude, magnitude], whatever the rounding of
+    // the position: x in [-1, 1] gives p in [0, 16383] exactly; the table's own range keeps a margin
+    // of one position at each end, p in about [2, 16381].
+    double magnitude;
 };
-constexpr PositionRange tableRange{1.0, (double)(lastIndex - 1)};
-constexpr PositionRange paddedRange{0.0, (double)LUTTripleBuffer::tableSize};
+constexpr PositionRange tableRange{1.0, (double)(lastIndex - 1), 1.0 - 2.0 / positionScale};
+constexpr PositionRange paddedRange{0.0, (double)LUTTripleBuffer::tableSize, 1.0};
 
 bool isWithin (double p, PositionRange range) noexcept
 {
@@ -101,18 +105,10 @@ double paddedLookupCrossfaded (const double* from, const double* to, double p, d
                              fromWeight * from[i + 3] + toWeight * to[i + 3], p - (double)i);
 }
 
-// Frames checked at a time: a run whose positions all lie in the range goes through a loop without
-// branches, which the compiler vectorises.
+// Frames checked at a time: a run whose samples all lie within the range's magnitude goes through a
+// loop without branches, which the compiler vectorises. A run with a sample beyond it goes sample by
+// sample, which gives the same values.
 constexpr int runLength = 256;
-
-bool isWhollyWithin (const double* samples, int numFrames, PositionRange range) noexcept
-{
-    // A double flag rather than a bool keeps the scan vectorisable.
-    double outside = 0.0;
-    for (int f = 0; f < numFrames; ++f)
-        outside = isWithin (tablePosition (samples[f]), range) ? outside : 1.0;
-    return outside == 0.0;
-}
 
 // Only for samples whose positions all lie in the padded range. The tables and the samples never
 // overlap. Kept out of line: inlined into processBlock, g++ 12 no longer vectorises the loop.
@@ -184,7 +180,7 @@ void shapeRunCrossfaded (const LUTTripleBuffer::LUTSlot& from, const LUTTripleBu
 {
     const auto range = (from.extrapolationMode != 0) == (to.extrapolationMode != 0) ? paddedRange : tableRange;
 
-    if (isWhollyWithin (samples, numFrames, range))
+    if (audio_pipeline::areAllSamplesWithin (samples, numFrames, range.magnitude))
     {
         shapeWithinCrossfaded (paddedFrom, paddedTo, samples, numFrames, firstPosition, length);
         if (!bothBounded)
@@ -232,8 +228,8 @@ void LUTTripleBuffer::notePlayable (int index) noexcept
     isPlayable[(size_t)index] = audio_pipeline::areAllSamplesSafe (table.data(), (int)table.size());
 
     const auto& padded = paddedTables[(size_t)index];
-    isBounded[(size_t)index] =
-        audio_pipeline::areAllSamplesWithin (padded.data(), (int)padded.size(), 0.5 * audio_pipeline::maxSampleMagnitude);
+    isBounded[(size_t)index] = audio_pipeline::areAllSamplesWithin (padded.data(), (int)padded.size(),
+                                                                    0.5 * audio_pipeline::maxSampleMagnitude);
 }
 
 void LUTTripleBuffer::prepare (double newSampleRate)
@@ -378,9 +374,10 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             crossfading.exchange (false, std::memory_order_acq_rel);
     }
 
-    // Runs within the padded table take the vectorised path; a run with a sample beyond it (past the
-    // ends, non-finite) goes sample by sample, the general lookup taking the ones beyond. Both give
-    // the general lookup's values, and check them only where they may leave the safe range.
+    // Runs within |x| <= 1, which the padded table holds, take the vectorised path; a run with a sample
+    // beyond (past the ends, non-finite) goes sample by sample, the general lookup taking the ones
+    // beyond the padded table. Both give the general lookup's values, and check them only where they
+    // may leave the safe range.
     const auto* padded = paddedTables[(size_t)activeOf (s)].data();
     const auto bounded = isBounded[(size_t)activeOf (s)];
 
@@ -391,7 +388,7 @@ void LUTTripleBuffer::processBlock (juce::AudioBuffer<double>& buffer) noexcept
             auto* samples = channels[c] + start;
             const auto length = std::min (runLength, numFrames - start);
 
-            if (isWhollyWithin (samples, length, paddedRange))
+            if (audio_pipeline::areAllSamplesWithin (samples, length, paddedRange.magnitude))
             {
                 shapeWithin (padded, samples, length);
                 if (!bounded)

@@ -59,10 +59,11 @@ void OversamplingWrapper::process (juce::AudioBuffer<double>& buffer)
         prepareInnerForFactor (factorIndex);
     }
 
-    // Input beyond the safe range would reach the oversampling filters; the host's NaN or 1e300 plays
-    // as silence. At 1x there are no filters, and the inner stage answers for what it makes of it.
-    if (factorIndex > 0)
-        silenceUnsafeSamples (buffer);
+    // The host's NaN, infinity or 1e300 plays as silence at every factor and on every channel. The
+    // stages inside check what they make, not what they are given, and a scaled copy can look safe:
+    // the mix's dry share at 95 % turns 1e9 into 5e7, the input gain at -36 dB hands the meter 1.6e7.
+    // Above 1x it would also reach the oversampling filters.
+    silenceUnsafeSamples (buffer);
 
     const auto numFrames = buffer.getNumSamples();
 
@@ -92,11 +93,9 @@ void OversamplingWrapper::processSlice (juce::AudioBuffer<double>& buffer)
     if (factorIndex == 0)
     {
         // JUCE's 1x oversampler only copies the block in and out again: the inner stage works on it
-        // in place. Channels it does not see still pass only safe samples.
+        // in place. Channels it does not see pass as process() left them, with only safe samples.
         juce::AudioBuffer<double> direct (buffer.getArrayOfWritePointers(), channelsToProcess, numFrames);
         inner->process (direct);
-        for (int c = channelsToProcess; c < buffer.getNumChannels(); ++c)
-            silenceUnsafeSamples (buffer.getWritePointer (c), numFrames);
         return;
     }
 

@@ -13,9 +13,9 @@ namespace dsp_core::audio_pipeline
 // Runs the inner stage at 2^k times the rate, k = 0..4 (1x to 16x), through half-band polyphase
 // IIR oversamplers. All five oversamplers are prepared together, so a factor change only
 // re-prepares the inner chain: it is requested from any thread and taken up by the audio thread
-// at the start of its next block, where nothing allocates. At 1x the inner stage works on the block
-// itself and answers for its output; above 1x, input and output samples beyond the safe range
-// (SampleGuard.h) become 0, and an unsafe output also resets the oversampler.
+// at the start of its next block, where nothing allocates. Input samples beyond the safe range
+// (SampleGuard.h) become 0 at every factor. At 1x the inner stage works on the block itself and
+// answers for its output; above 1x, unsafe output samples become 0 too and reset the oversampler.
 class OversamplingWrapper : public AudioProcessingStage
 {
 public:

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -59,49 +60,71 @@ TEST (Processor, NanGainSilencesAndNanMixIsFullyWet)
 }
 
 // The chain trusts some stages with samples a stage before has checked (the meter feed, an output
-// gain of at most 1): whatever the host sends, at any factor and gain, neither the output nor the
-// level meter sees an unsafe sample, and the next clean block plays at its own level.
+// gain of at most 1): whatever the host sends, at any factor, gain and mix, a NaN, infinite or
+// overflowing sample plays as silence in its place, on the output and on the level meter alike, and
+// the next clean block plays as it would have. Each case runs beside a processor that is given the
+// same blocks with silence in place of those samples.
 TEST (Processor, HostInputOfNaNInfinityOrOverflowReachesNeitherTheOutputNorTheMeter)
 {
-    const std::pair<float, float> gainsDb[] = {{0.0f, 0.0f}, {-6.0f, -6.0f}, {24.0f, 12.0f}};
+    struct Settings
+    {
+        float inputDb, outputDb, mixPercent;
+    };
+    // Below 100 % a share of each sample reaches the output without passing the input gain; at
+    // -36 dB the input gain scales 1e9 into the safe range on its way to the meter.
+    const Settings settingsCases[] = {{0.0f, 0.0f, 100.0f},   {-6.0f, -6.0f, 100.0f}, {24.0f, 12.0f, 100.0f},
+                                      {-36.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 95.0f},    {-36.0f, 6.0f, 95.0f}};
     const double badValues[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                                 -1.0e300, 1.0e9};
+    constexpr int numBlocks = (int)std::size (badValues) + 1; // the last one is clean
 
     for (int index = 0; index <= PluginAudioProcessor::maxOversamplingIndex; ++index)
     {
-        for (const auto& [inputDb, outputDb] : gainsDb)
+        for (const auto& settings : settingsCases)
         {
-            PluginAudioProcessor processor;
-            processor.setOversamplingIndex (index);
-            processor.prepareToPlay (sampleRate, blockSize);
-            setParameter (processor, ParameterIds::inputGain, inputDb);
-            setParameter (processor, ParameterIds::outputGain, outputDb);
-            auto& meter = processor.getAudioRingBuffer();
-            const auto context = std::to_string (1 << index) + "x, gains " + std::to_string (inputDb) + " / " +
-                                 std::to_string (outputDb) + " dB";
-
-            juce::AudioBuffer<double> buffer (2, blockSize);
-            juce::MidiBuffer midi;
-            int64_t frame = 0;
-            for (const auto bad : badValues)
+            PluginAudioProcessor processor, reference;
+            for (auto* p : {&processor, &reference})
             {
-                fillSine (buffer, frame, 0.5);
-                buffer.setSample (0, 100, bad);
-                buffer.setSample (1, 300, bad);
-                processor.processBlock (buffer, midi);
-                frame += blockSize;
+                p->setOversamplingIndex (index);
+                p->prepareToPlay (sampleRate, blockSize);
+                setParameter (*p, ParameterIds::inputGain, settings.inputDb);
+                setParameter (*p, ParameterIds::outputGain, settings.outputDb);
+                setParameter (*p, ParameterIds::dryWetMix, settings.mixPercent);
+                // Both fade in their first table from the same block on.
+                waitForFirstTable (*p);
+            }
+            juce::AudioBuffer<double> buffer (2, blockSize), expected (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int block = 0; block < numBlocks; ++block)
+            {
+                fillSine (buffer, (int64_t)block * blockSize, 0.5);
+                fillSine (expected, (int64_t)block * blockSize, 0.5);
+                const auto isClean = block == numBlocks - 1;
+                if (!isClean)
+                {
+                    buffer.setSample (0, 100, badValues[block]);
+                    buffer.setSample (1, 300, badValues[block]);
+                    expected.setSample (0, 100, 0.0);
+                    expected.setSample (1, 300, 0.0);
+                }
+                std::ostringstream what;
+                what << (1 << index) << "x, gains " << settings.inputDb << " / " << settings.outputDb << " dB, mix "
+                     << settings.mixPercent << " %, ";
+                if (isClean)
+                    what << "the clean block after";
+                else
+                    what << "input " << badValues[block];
 
+                processor.processBlock (buffer, midi);
+                reference.processBlock (expected, midi);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < blockSize; ++i)
-                        ASSERT_LE (std::abs (buffer.getSample (ch, i)), 1.0e8) << context << ", input " << bad;
-                const auto peak = meter.readPeakAndConsume();
-                ASSERT_LE (std::abs (peak), 1.0e8) << context << ", input " << bad;
+                        ASSERT_EQ (buffer.getSample (ch, i), expected.getSample (ch, i))
+                            << what.str() << ", frame " << i;
+                ASSERT_EQ (processor.getAudioRingBuffer().readPeakAndConsume(),
+                           reference.getAudioRingBuffer().readPeakAndConsume())
+                    << what.str() << ", meter";
             }
-
-            fillSine (buffer, frame, 0.5);
-            processor.processBlock (buffer, midi);
-            for (int i = 0; i < blockSize; ++i)
-                ASSERT_LE (std::abs (buffer.getSample (0, i)), 10.0) << context << ", the clean block after";
         }
     }
 }
