@@ -2,10 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+
 namespace test_support
 {
 // Listens to a processor as a host's VST3 wrapper does, and counts the messages that JUCE's wrapper
-// turns into IComponentHandler2::setDirty: "the state changed in a way no parameter shows".
+// turns into IComponentHandler2::setDirty: "the state changed in a way no parameter shows". A plug-in
+// loaded in a host may send them from a message thread of its own, hence the atomics.
 class HostChangeListener : public juce::AudioProcessorListener
 {
 public:
@@ -20,7 +23,7 @@ public:
             ++toldOffTheMessageThread;
     }
 
-    int told = 0;
-    int toldOffTheMessageThread = 0;
+    std::atomic<int> told{0};
+    std::atomic<int> toldOffTheMessageThread{0};
 };
 } // namespace test_support
