@@ -37,15 +37,6 @@ protected:
 
     Controller& controller() { return *processor->getController(); }
 
-    // How often the host was told while `change` ran and the message loop caught up after it.
-    int toldFor (const std::function<void()>& change)
-    {
-        host.told = 0;
-        change();
-        test_support::pumpMessages (50);
-        return host.told;
-    }
-
     juce::File presetFile (const juce::String& name)
     {
         std::vector<double> table (16384);
@@ -119,7 +110,7 @@ TEST_F (HostChanges, EveryKindOfUserChangeTellsTheHostOnceOnTheMessageThread)
     for (const auto& change : changes)
     {
         SCOPED_TRACE (change.name);
-        EXPECT_EQ (toldFor ([&] { change.make (*processor, controller()); }), 1);
+        EXPECT_EQ (host.toldDuring ([&] { change.make (*processor, controller()); }), 1);
     }
     EXPECT_EQ (host.toldOffTheMessageThread, 0);
 }
@@ -133,25 +124,25 @@ TEST_F (HostChanges, UndoAndRedoOfEveryKindOfStepTellTheHost)
 
     // Load, soft clipping, curve edit; then back again.
     for (int step = 0; step < 3; ++step)
-        EXPECT_EQ (toldFor ([&] { EXPECT_TRUE (processor->getUndoManager().undo()); }), 1) << "undo " << step;
+        EXPECT_EQ (host.toldDuring ([&] { EXPECT_TRUE (processor->getUndoManager().undo()); }), 1) << "undo " << step;
     for (int step = 0; step < 3; ++step)
-        EXPECT_EQ (toldFor ([&] { EXPECT_TRUE (processor->getUndoManager().redo()); }), 1) << "redo " << step;
+        EXPECT_EQ (host.toldDuring ([&] { EXPECT_TRUE (processor->getUndoManager().redo()); }), 1) << "redo " << step;
 }
 
 TEST_F (HostChanges, LoadingAndSavingAPresetTellTheHost)
 {
     const auto warm = presetFile ("Warm.tfunc");
-    EXPECT_EQ (toldFor ([&] { loadPreset (warm); }), 1);
+    EXPECT_EQ (host.toldDuring ([&] { loadPreset (warm); }), 1);
 
     // The saved file becomes the current preset, which the state carries.
     const auto saved = processor->getPresetManager().userFolder.getChildFile ("Mine.tfunc");
-    EXPECT_EQ (toldFor ([&] { EXPECT_TRUE (processor->getPresetManager().savePreset (saved)); }), 1);
+    EXPECT_EQ (host.toldDuring ([&] { EXPECT_TRUE (processor->getPresetManager().savePreset (saved)); }), 1);
     EXPECT_EQ (controller().currentPresetPath, saved.getFullPathName());
 }
 
 TEST_F (HostChanges, ManyChangesBeforeTheLoopRunsAreToldOnce)
 {
-    EXPECT_EQ (toldFor (
+    EXPECT_EQ (host.toldDuring (
                    [&]
                    {
                        for (int i = 1; i <= 5; ++i)
@@ -167,9 +158,10 @@ TEST_F (HostChanges, NothingTheHostOrTheClockDoesTellsIt)
     const auto blob = distinctiveState (*processor);
     test_support::pumpMessages (50);
 
-    EXPECT_EQ (toldFor ([&] { restore (*processor, blob); }), 0) << "a restore on the message thread";
-    EXPECT_EQ (toldFor ([&] { restoreFromAnotherThread (*processor, blob); }), 0) << "a restore on a host thread";
-    EXPECT_EQ (toldFor (
+    EXPECT_EQ (host.toldDuring ([&] { restore (*processor, blob); }), 0) << "a restore on the message thread";
+    EXPECT_EQ (host.toldDuring ([&] { restoreFromAnotherThread (*processor, blob); }), 0)
+        << "a restore on a host thread";
+    EXPECT_EQ (host.toldDuring (
                    [&]
                    {
                        processor->prepareToPlay (sampleRate, blockSize);
@@ -178,7 +170,7 @@ TEST_F (HostChanges, NothingTheHostOrTheClockDoesTellsIt)
                    }),
                0)
         << "prepare and reset";
-    EXPECT_EQ (toldFor (
+    EXPECT_EQ (host.toldDuring (
                    [&]
                    {
                        // The host's own parameter changes, which the parameter tree records as steps.
@@ -208,14 +200,14 @@ TEST_F (HostChanges, ARestoreDropsAChangeNotYetTold)
     const auto blob = saveState (*processor);
 
     // The restore replaces the edit before the message loop gets to tell the host of it.
-    EXPECT_EQ (toldFor (
+    EXPECT_EQ (host.toldDuring (
                    [&]
                    {
                        editCurve (0.5);
                        restore (*processor, blob);
                    }),
                0);
-    EXPECT_EQ (toldFor (
+    EXPECT_EQ (host.toldDuring (
                    [&]
                    {
                        editCurve (0.5);
@@ -224,5 +216,5 @@ TEST_F (HostChanges, ARestoreDropsAChangeNotYetTold)
                0);
 
     // Later changes are told again.
-    EXPECT_EQ (toldFor ([&] { editCurve (0.75); }), 1);
+    EXPECT_EQ (host.toldDuring ([&] { editCurve (0.75); }), 1);
 }

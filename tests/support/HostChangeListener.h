@@ -1,8 +1,11 @@
 #pragma once
 
+#include "MessagePump.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 namespace test_support
 {
@@ -21,6 +24,16 @@ public:
         ++told;
         if (!juce::MessageManager::existsAndIsCurrentThread())
             ++toldOffTheMessageThread;
+    }
+
+    // How often it is told while `action` runs on the message thread and the message loop catches up
+    // after it.
+    int toldDuring (const std::function<void()>& action, int settleMs = 60)
+    {
+        told = 0;
+        action();
+        pumpMessages (settleMs);
+        return told;
     }
 
     std::atomic<int> told{0};

@@ -21,14 +21,6 @@ protected:
     WindowEditsReachTheHost() { processor->addListener (&host); }
     ~WindowEditsReachTheHost() override { processor->removeListener (&host); }
 
-    int toldFor (const std::function<void()>& action)
-    {
-        host.told = 0;
-        action();
-        test_support::pumpMessages (60);
-        return host.told;
-    }
-
     void reopenWindow()
     {
         closeWindow();
@@ -52,12 +44,12 @@ protected:
 
 TEST_F (WindowEditsReachTheHost, TheWindowByItselfTellsNothing)
 {
-    EXPECT_EQ (toldFor ([] { test_support::pumpMessages (500); }), 0) << "an open, idle window";
+    EXPECT_EQ (host.toldDuring ([] { test_support::pumpMessages (500); }), 0) << "an open, idle window";
 
     // Reopened in each mode (Spline fits its anchors from the curve as it opens), then closed.
     for (const int mode : {0, 1, 2, 3, 1})
     {
-        EXPECT_EQ (toldFor (
+        EXPECT_EQ (host.toldDuring (
                        [&]
                        {
                            processor->editingMode = mode;
@@ -67,7 +59,7 @@ TEST_F (WindowEditsReachTheHost, TheWindowByItselfTellsNothing)
                    0)
             << "reopened in mode " << mode;
     }
-    EXPECT_EQ (toldFor ([&] { closeWindow(); }), 0) << "closed";
+    EXPECT_EQ (host.toldDuring ([&] { closeWindow(); }), 0) << "closed";
 
     // A host's restore with the window open, into another mode.
     reopenWindow();
@@ -76,8 +68,9 @@ TEST_F (WindowEditsReachTheHost, TheWindowByItselfTellsNothing)
     processor->editingMode = 2;
     juce::MemoryBlock splineBlob;
     processor->getStateInformation (splineBlob);
-    EXPECT_EQ (toldFor ([&] { processor->setStateInformation (splineBlob.getData(), (int)splineBlob.getSize()); }), 0);
-    EXPECT_EQ (toldFor ([&] { processor->setStateInformation (blob.getData(), (int)blob.getSize()); }), 0);
+    EXPECT_EQ (
+        host.toldDuring ([&] { processor->setStateInformation (splineBlob.getData(), (int)splineBlob.getSize()); }), 0);
+    EXPECT_EQ (host.toldDuring ([&] { processor->setStateInformation (blob.getData(), (int)blob.getSize()); }), 0);
 }
 
 TEST_F (WindowEditsReachTheHost, EveryEditInTheWindowTellsTheHost)
@@ -109,7 +102,7 @@ TEST_F (WindowEditsReachTheHost, EveryEditInTheWindowTellsTheHost)
     for (const auto& edit : edits)
     {
         const auto stepsBefore = steps().joinIntoString (", ");
-        EXPECT_EQ (toldFor (edit.make), 1) << edit.name;
+        EXPECT_EQ (host.toldDuring (edit.make), 1) << edit.name;
         EXPECT_NE (steps().joinIntoString (", "), stepsBefore) << edit.name << ": the edit did not happen";
     }
     EXPECT_EQ (host.toldOffTheMessageThread, 0);
