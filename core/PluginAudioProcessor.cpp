@@ -388,13 +388,16 @@ void PluginAudioProcessor::performSettingsCommand (const juce::String& stepName,
                                                    std::function<void (bool)> undo)
 {
     auto& undoManager = undoContext->undoManager;
-    hostChanges.stateChanged(); // the setter has applied the value already
 
     // The undo manager refuses (and deletes) an action performed from inside an undo or redo; a
-    // change made then belongs to the step being restored.
+    // change made then belongs to the step being restored. The setter has applied it already.
     if (undoManager.isPerformingUndoRedo())
+    {
+        hostChanges.stateChanged();
         return;
+    }
 
+    // Every perform (the first one records the step) and undo tells the host.
     const auto told = [this] (std::function<void (bool)> apply)
     {
         return [this, apply = std::move (apply)] (bool unused)
