@@ -3,11 +3,14 @@
 // the factory registered here when the module is loaded, before a host can ask for a view.
 #include "core/PluginAudioProcessor.h"
 #include "editor/window/PluginProcessorEditor.h"
+#include "editor/window/PluginXErrorHandler.h"
 
 namespace
 {
 juce::AudioProcessorEditor* createPluginEditor (PluginAudioProcessor& processor)
 {
+    // Before the window exists: its X requests may race a window the host destroys.
+    PluginXErrorHandler::installOnce();
     return new PluginProcessorEditor (processor);
 }
 
