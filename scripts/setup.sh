@@ -10,6 +10,7 @@ APT_PACKAGES=(
   juce-modules-source juce-tools
   libxxhash-dev zlib1g-dev
   libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
+  libxtst-dev # the host tests click with the real pointer (XTest)
   libgl-dev libcurl4-gnutls-dev libflac-dev libvorbis-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core

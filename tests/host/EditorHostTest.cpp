@@ -3,11 +3,10 @@
 // and restored states re-render the curve on the plug-in's side.
 #include "../support/HostChangeListener.h"
 #include "../support/WindowManagerAtoms.h"
+#include "HostedEditorSupport.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <X11/Xlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -19,19 +18,6 @@ namespace
 {
 // Static initialisation runs before JUCE connects to the X server.
 [[maybe_unused]] const bool windowManagerAtomsCreated = test_support::createWindowManagerAtoms();
-
-juce::File bundleDirectory()
-{
-    // <bundle>.vst3/Contents/x86_64-linux/<name>.so
-    return juce::File (GF_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-// Runs the host's message loop, which also drives the plug-in's window through the run loop the
-// host gives its view.
-void pumpHost (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
 
 // The host blob with the plug-in's editing mode replaced: its render mode, so its curve, changes.
 juce::MemoryBlock withEditingMode (const juce::MemoryBlock& hostBlob, int editingMode)
@@ -92,116 +78,11 @@ int editingModeIn (const juce::MemoryBlock& hostBlob)
     return -1;
 }
 
-// The plug-in draws into an X window of its own inside the host's; it is the one of the editor's size.
-::Window findWindowOfSize (::Display* display, ::Window parent, int width, int height)
+using host_test::pumpHost;
+using host_test::pumpHostUntil;
+
+class HostedEditor : public host_test::HostedPluginTest
 {
-    ::Window root, parentOfParent, *children = nullptr;
-    unsigned int numChildren = 0;
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren) == 0)
-        return 0;
-
-    // The deepest such window: the host's embedding windows around it have the same size.
-    ::Window found = 0;
-    for (unsigned int i = 0; i < numChildren && found == 0; ++i)
-    {
-        found = findWindowOfSize (display, children[i], width, height);
-        XWindowAttributes attributes;
-        if (found == 0 && XGetWindowAttributes (display, children[i], &attributes) != 0 &&
-            attributes.width == width && attributes.height == height)
-            found = children[i];
-    }
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
-// A left click as the X server delivers it to the window's owner, at a point of the window.
-void clickInWindow (::Display* display, ::Window window, int x, int y)
-{
-    for (const auto type : {ButtonPress, ButtonRelease})
-    {
-        XEvent event{};
-        event.xbutton.type = type;
-        event.xbutton.display = display;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow (display);
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.same_screen = True;
-        event.xbutton.time = CurrentTime;
-        XSendEvent (display, window, False, 0, &event);
-        XFlush (display);
-        pumpHost (50);
-    }
-}
-
-class HostedEditor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundleDirectory().getFullPathName());
-        ASSERT_EQ (found.size(), 1) << bundleDirectory().getFullPathName();
-        description = *found[0];
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 48000.0, 256, error);
-        EXPECT_NE (instance, nullptr) << error;
-        if (instance != nullptr)
-            instance->prepareToPlay (48000.0, 256);
-        return instance;
-    }
-
-    // The host's view of the plug-in's window, shown in a desktop window of its own.
-    struct OpenWindow
-    {
-        explicit OpenWindow (juce::AudioPluginInstance& plugin) : editor (plugin.createEditorIfNeeded())
-        {
-            if (editor == nullptr)
-                return;
-            window.setBounds (50, 50, editor->getWidth(), editor->getHeight());
-            window.addToDesktop (0);
-            window.setVisible (true);
-            window.addAndMakeVisible (*editor);
-        }
-
-        ~OpenWindow()
-        {
-            if (editor != nullptr)
-                window.removeChildComponent (editor.get());
-            // JUCE's X11 embedding inside the host's view answers a configure event of the plug-in's
-            // window with a posted call that holds a plain pointer to itself: the view must outlive
-            // the calls already posted, or one of them runs on freed memory in a later window's loop.
-            runPostedCalls();
-            editor.reset();
-            window.removeFromDesktop();
-        }
-
-        // Runs the host's loop until the calls posted before this one have run, twice, so that a call
-        // posted by an event read during the first round runs too.
-        static void runPostedCalls()
-        {
-            for (int round = 0; round < 2; ++round)
-            {
-                auto done = std::make_shared<std::atomic<bool>> (false);
-                juce::MessageManager::callAsync ([done] { *done = true; });
-                for (int ms = 0; ms < 5000 && !*done; ++ms)
-                    pumpHost (1);
-            }
-        }
-
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
-        juce::Component window;
-    };
-
-    juce::VST3PluginFormat format;
-    juce::PluginDescription description;
 };
 
 TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
@@ -308,7 +189,9 @@ TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
 }
 
 // An edit made with the mouse in the plug-in's own window: a click on the Spline mode button (at
-// 59, 68 in the window) is one undo step, which the host must hear of.
+// 59, 68 in the window) is one undo step, which the host must hear of. The click is made with the
+// real pointer; a motion event between press and release, which makes JUCE check the button against
+// the pointer again, must not lose it.
 TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
 {
     auto plugin = load();
@@ -319,22 +202,21 @@ TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
     {
         OpenWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
-        pumpHost (300);
 
         auto* display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr);
-        const auto hostWindow = (::Window)(juce::pointer_sized_uint)open.window.getPeer()->getNativeHandle();
-        const auto pluginWindow = findWindowOfSize (display, hostWindow, 518, 647);
-        ASSERT_NE (pluginWindow, (::Window)0);
+        const auto pluginWindow = open.waitForPluginWindow (display);
+        ASSERT_NE (pluginWindow, (::Window)0) << "the plug-in's window was not shown and painted";
 
         juce::MemoryBlock before;
         plugin->getStateInformation (before);
         ASSERT_EQ (editingModeIn (before), 1);
         EXPECT_EQ (host.told, 0) << "before the click";
 
-        clickInWindow (display, pluginWindow, 59, 68);
-        for (int ms = 0; ms < 2000 && host.told == 0; ms += 20)
-            pumpHost (20);
+        const auto clicked = host_test::clickWithPointer (
+            display, pluginWindow, 59, 68, [&] { host_test::sendMotion (display, pluginWindow, 61, 68); });
+        EXPECT_TRUE (clicked) << "the pointer could not be put on the Spline mode button";
+        pumpHostUntil ([&] { return host.told > 0; }, 5000);
         XCloseDisplay (display);
 
         juce::MemoryBlock after;

@@ -3,7 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "HostXErrorLog.h"
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -675,10 +678,20 @@ int main (int argc, char** argv)
     const juce::File home (pattern);
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
+    // A host's X error handler is in place before any plug-in is loaded.
+    host_test::HostXErrorLog::install();
+
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         result = RUN_ALL_TESTS();
+    }
+
+    // Every X error the tests did not ask for is a fault, as it would be in a host that ends on one.
+    for (const auto& error : host_test::HostXErrorLog::entries())
+    {
+        std::fprintf (stderr, "X error %d on request %d\n", error.errorCode, error.requestCode);
+        result = 1;
     }
     home.deleteRecursively();
     return result;
