@@ -48,6 +48,12 @@ dsp_core::LayeredTransferFunction::RenderMode renderModeFor (int editingMode) no
     }
 }
 
+// A state saved before odd symmetry was part of it restores the setting a new instance starts with.
+bool oddSymmetryFrom (const juce::ValueTree& tree)
+{
+    return (bool)tree.getProperty (StateIds::oddSymmetry, true);
+}
+
 bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -136,6 +142,7 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
         {
             state.presetPath = controller->currentPresetPath;
             state.equationText = controller->equationText;
+            state.oddSymmetry = controller->oddSymmetryEnabled;
         }
         if (!pending.isValid())
             state.function = processor.getLUTRenderer().getTransferFunction().toValueTree();
@@ -148,6 +155,7 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
             state.presetPath = pending[StateIds::currentPresetPath].toString();
         if (pending.hasProperty (StateIds::equationText))
             state.equationText = pending[StateIds::equationText].toString();
+        state.oddSymmetry = oddSymmetryFrom (pending);
 
         // The curve the pending restore is about to apply; the processor's own properties are
         // written below as the restore leaves them.
@@ -155,6 +163,7 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
         tree.removeProperty (StateIds::editingMode, nullptr);
         tree.removeProperty (StateIds::currentPresetPath, nullptr);
         tree.removeProperty (StateIds::equationText, nullptr);
+        tree.removeProperty (StateIds::oddSymmetry, nullptr);
     }
     else
     {
@@ -167,6 +176,7 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
     {
         tree.setProperty (StateIds::currentPresetPath, state.presetPath, nullptr);
         tree.setProperty (StateIds::equationText, state.equationText, nullptr);
+        tree.setProperty (StateIds::oddSymmetry, state.oddSymmetry, nullptr);
     }
     return tree;
 }
@@ -318,13 +328,16 @@ void HostStateStore::restoreTransferFunction (const juce::ValueTree& tree)
     processor.getLUTRenderer().renderImmediately();
 
     // Plain assignments: no event, no undo step. A path that is not absolute is kept as text but
-    // never used as a file (the preset manager checks).
+    // never used as a file (the preset manager checks). Odd symmetry is only the setting: the curve
+    // is restored as it was saved, never made symmetric, and an open window shows the setting from
+    // onTransferFunctionRestored.
     if (auto* controller = processor.getController())
     {
         if (tree.hasProperty (StateIds::currentPresetPath))
             controller->currentPresetPath = tree[StateIds::currentPresetPath].toString();
         if (tree.hasProperty (StateIds::equationText))
             controller->equationText = tree[StateIds::equationText].toString();
+        controller->oddSymmetryEnabled = oddSymmetryFrom (tree);
     }
 
     // From here a save on another thread writes the restored function; a tree posted since stays
@@ -352,12 +365,13 @@ void HostStateStore::publishIfChanged()
         current = published;
     }
 
-    const auto textsChanged = current.hasController != (controller != nullptr) ||
-                              (controller != nullptr && (controller->currentPresetPath != current.presetPath ||
-                                                         controller->equationText != current.equationText));
+    const auto controllerChanged = current.hasController != (controller != nullptr) ||
+                                   (controller != nullptr && (controller->currentPresetPath != current.presetPath ||
+                                                              controller->equationText != current.equationText ||
+                                                              controller->oddSymmetryEnabled != current.oddSymmetry));
 
     // The normalisation scalar can be recomputed without a new version.
-    if (textsChanged || function.getVersion() != publishedVersion ||
+    if (controllerChanged || function.getVersion() != publishedVersion ||
         function.getNormalizationScalar() != publishedScalar)
         publish();
 }
@@ -374,6 +388,7 @@ void HostStateStore::publish()
     {
         next.presetPath = controller->currentPresetPath;
         next.equationText = controller->equationText;
+        next.oddSymmetry = controller->oddSymmetryEnabled;
     }
     publishedVersion = function.getVersion();
     publishedScalar = function.getNormalizationScalar();

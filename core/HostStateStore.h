@@ -13,14 +13,15 @@ namespace plugin_core
 {
 // The plug-in state blob that the host saves and restores: three value trees one after another, the
 // parameter state, "PluginSettings" and the transfer function with the editing mode, the current
-// preset path and the equation text. Owned by the processor, which hands its state calls here.
+// preset path, the equation text and odd symmetry. Owned by the processor, which hands its state
+// calls here.
 //
 // Threads. The host may save and restore on any thread while the user edits on the message thread.
 // The undo history and the live transfer function belong to the message thread, so:
 // - a save on another thread reads the parameters' atomic values, the settings' atomics and a copy
-//   of the function and the controller's texts that the message thread publishes (at once after a
-//   restore, else within publishIntervalMs of a change); it takes one short lock that the audio
-//   thread never takes;
+//   of the function, the controller's texts and its odd symmetry that the message thread publishes
+//   (at once after a restore, else within publishIntervalMs of a change); it takes one short lock
+//   that the audio thread never takes;
 // - a restore on another thread sets the parameter values and the settings at once and posts the
 //   rest to the message thread: replacing the parameter tree (which clears the undo history) and the
 //   transfer-function part. Until that has run, a save writes the restored function.
@@ -41,12 +42,12 @@ public:
     void restore (const void* data, int sizeInBytes);
 
     // The message-thread part of a restore: the function from the tree, its render mode from the
-    // processor's editing mode, an immediate render, the controller's preset path and equation text,
-    // then the processor's onTransferFunctionRestored.
+    // processor's editing mode, an immediate render, the controller's preset path, equation text and
+    // odd symmetry, then the processor's onTransferFunctionRestored.
     void restoreTransferFunction (const juce::ValueTree& tree);
 
-    // Publishes the function and the controller's texts for saves on other threads when any of them
-    // changed since the last time. Message thread; cheap when nothing changed.
+    // Publishes the function, the controller's texts and its odd symmetry for saves on other threads
+    // when any of them changed since the last time. Message thread; cheap when nothing changed.
     void publishIfChanged();
 
 private:
@@ -68,13 +69,14 @@ private:
     PluginAudioProcessor& processor;
     PostedCalls& postedCalls;
 
-    // What a save on another thread writes for the function tree and the controller's texts. The
+    // What a save on another thread writes for the function tree and the controller's part. The
     // tree is never changed once published: the message thread replaces it as a whole.
     struct Published
     {
         juce::ValueTree function;
         bool hasController = false;
         juce::String presetPath, equationText;
+        bool oddSymmetry = true;
     };
 
     // Guards the three members below; held only to copy or swap them.

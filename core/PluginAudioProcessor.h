@@ -119,8 +119,8 @@ public:
     void setOversamplingIndex (int index);
 
     // The message-thread part of a state restore: the function from the tree, its render mode from
-    // editingMode, an immediate render, the controller's preset path and equation text, then
-    // onTransferFunctionRestored.
+    // editingMode, an immediate render, the controller's preset path, equation text and odd
+    // symmetry, then onTransferFunctionRestored.
     void restoreTransferFunctionState (const juce::ValueTree& tree);
 
     //==================================================================================================

@@ -42,6 +42,7 @@ inline const juce::Identifier gainLink{"gainLink"};
 inline const juce::Identifier editingMode{"editingMode"}; // int, 0 Paint, 1 Harmonic, 2 Spline, 3 Equation
 inline const juce::Identifier currentPresetPath{"currentPresetPath"};
 inline const juce::Identifier equationText{"equationText"};
+inline const juce::Identifier oddSymmetry{"oddSymmetry"}; // bool; a state without it restores it on
 } // namespace StateIds
 
 // The "tfunc" preset file: one value tree,

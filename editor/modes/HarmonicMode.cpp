@@ -296,6 +296,11 @@ void HarmonicMode::sliderDragEnded (juce::Slider*)
 
 void HarmonicMode::oddSymmetryChanged()
 {
+    showOddSymmetrySetting();
+}
+
+void HarmonicMode::showOddSymmetrySetting()
+{
     updateEvenSliderVisibility();
     sliderContainer->resized();
     resized();

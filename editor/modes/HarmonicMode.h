@@ -43,6 +43,10 @@ public:
     // Puts every slider at its coefficient's position and renews the tooltips; sends nothing.
     void refreshSliders();
 
+    // Shows or hides the even harmonics' sliders by the controller's odd symmetry and lays them out;
+    // changes no coefficient.
+    void showOddSymmetrySetting();
+
     ui_core::VerticalSlider& getSlider (int index) const { return *sliders[(size_t)index]; }
     juce::Viewport& getViewport() const noexcept { return *viewport; }
     juce::Component& getSliderContainer() const noexcept;

@@ -85,6 +85,11 @@ public:
     void oddSymmetryChanged() override;
     void goldilocksScalingChanged() override;
 
+    // For odd symmetry set without telling the symmetry listeners (a host restore, whose curve must
+    // stay as saved): the toggle, Spline mode's partner map and Harmonic mode's even sliders follow
+    // the controller's setting. Makes nothing symmetric.
+    void showOddSymmetrySetting();
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 

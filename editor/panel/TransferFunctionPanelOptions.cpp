@@ -1,6 +1,8 @@
 // The panel's option buttons (the toolbar's right group), their menus and the brush indicator.
 
+#include "editor/modes/HarmonicMode.h"
 #include "editor/modes/ModeCoordinator.h"
+#include "editor/modes/spline/SplineMode.h"
 #include "editor/panel/BaseTableCommands.h"
 #include "editor/panel/PanelIcons.h"
 #include "editor/panel/TransferFunctionPanel.h"
@@ -430,6 +432,20 @@ void TransferFunctionPanel::updateOptionButtonVisibility()
 void TransferFunctionPanel::oddSymmetryChanged()
 {
     oddSymmetryButton->setToggleState (controller.oddSymmetryEnabled, juce::dontSendNotification);
+}
+
+void TransferFunctionPanel::showOddSymmetrySetting()
+{
+    oddSymmetryButton->setToggleState (controller.oddSymmetryEnabled, juce::dontSendNotification);
+
+    // A mode that is not active reads the setting when it is activated.
+    if (modeCoordinator == nullptr)
+        return;
+    if (auto* spline = modeCoordinator->getSplineMode(); spline != nullptr && modeCoordinator->currentMode() == Spline)
+        spline->updateSymmetryPairs();
+    if (auto* harmonic = modeCoordinator->getHarmonicMode();
+        harmonic != nullptr && modeCoordinator->currentMode() == Harmonic)
+        harmonic->showOddSymmetrySetting();
 }
 
 void TransferFunctionPanel::goldilocksScalingChanged()

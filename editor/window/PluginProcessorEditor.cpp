@@ -637,6 +637,10 @@ void PluginProcessorEditor::transferFunctionRestored()
             if (known)
                 controller->getTransferFunction().setRenderMode (renderMode);
         }
+        // A host restore sets odd symmetry without telling the symmetry listeners, whose reactions
+        // would make the restored curve symmetric, and a mode already shown is not activated again:
+        // its view follows the setting here.
+        transferFunctionPanel->showOddSymmetrySetting();
         transferFunctionPanel->updateForCurrentMode();
     }
     refreshPresetBar();

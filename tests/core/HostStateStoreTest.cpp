@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -381,4 +382,121 @@ TEST (ProcessorStateOnAHostThread, ASaveWritesTheFunctionTheMessageThreadPublish
     const auto function = treesOf (saveOnAHostThread())[2];
     EXPECT_EQ (function[StateIds::equationText].toString(), "sin(x)");
     EXPECT_DOUBLE_EQ ((double)(*function[FunctionIds::coefficients].getArray())[3], 0.25);
+}
+
+//======================================================================================================
+// Odd symmetry travels with the state as the last of the processor's properties on the function tree.
+// A restore assigns it and nothing else: the curve stays as saved, and no step is recorded. Saves on
+// a host's thread write the setting the message thread published, or a pending restore's.
+
+struct OddSymmetryCase
+{
+    const char* name;
+    bool settingBefore;
+    juce::var stored; // void: a state saved without the property
+    bool restoreOnAHostThread, saveOnAHostThread;
+    bool restored;
+};
+
+void PrintTo (const OddSymmetryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OddSymmetryInTheState : public ::testing::TestWithParam<OddSymmetryCase>
+{
+protected:
+    static juce::MemoryBlock saveOn (PluginAudioProcessor& processor, bool hostThread)
+    {
+        if (!hostThread)
+            return saveState (processor);
+
+        juce::MemoryBlock saved;
+        std::thread host ([&] { processor.getStateInformation (saved); });
+        host.join();
+        return saved;
+    }
+
+    // The setting a save writes, after checking that it comes last, after the equation text.
+    static bool savedSetting (const juce::MemoryBlock& blob)
+    {
+        const auto function = treesOf (blob)[2];
+        const auto count = function.getNumProperties();
+        EXPECT_GE (count, 2);
+        EXPECT_EQ (function.getPropertyName (count - 2), StateIds::equationText);
+        EXPECT_EQ (function.getPropertyName (count - 1), StateIds::oddSymmetry);
+        return (bool)function[StateIds::oddSymmetry];
+    }
+};
+
+TEST_P (OddSymmetryInTheState, IsRestoredAsSavedAndSavedOnEveryThread)
+{
+    const auto& param = GetParam();
+
+    // A lopsided spline curve and a table that odd symmetry would mirror.
+    PluginAudioProcessor source;
+    auto& sourceFunction = source.getLUTRenderer().getTransferFunction();
+    sourceFunction.setSplineAnchors ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}});
+    sourceFunction.setBaseLayerValue (10, 0.5);
+    source.editingMode = 2;
+    auto function = treesOf (saveState (source))[2];
+    function.removeProperty (StateIds::oddSymmetry, nullptr);
+    if (!param.stored.isVoid())
+        function.setProperty (StateIds::oddSymmetry, param.stored, nullptr);
+
+    PluginAudioProcessor processor;
+    auto& controller = *processor.getController();
+    controller.oddSymmetryEnabled = param.settingBefore;
+    // Saves on a host's thread write the setting before, so that only the restore can change it.
+    ASSERT_TRUE (test_support::pumpMessagesUntil (
+        [&] { return savedSetting (saveOn (processor, true)) == param.settingBefore; }, 2000));
+
+    if (param.restoreOnAHostThread)
+        restoreFromAnotherThread (processor, blobOf ({function}));
+    else
+        restore (processor, blobOf ({function}));
+    EXPECT_EQ (savedSetting (saveOn (processor, param.saveOnAHostThread)), param.restored) << "right after the restore";
+
+    const auto& restoredFunction = processor.getLUTRenderer().getTransferFunction();
+    ASSERT_TRUE (
+        test_support::pumpMessagesUntil ([&] { return restoredFunction.getRenderMode() == RenderMode::Spline; }, 2000));
+    EXPECT_EQ (controller.oddSymmetryEnabled, param.restored);
+    EXPECT_EQ (savedSetting (saveOn (processor, false)), param.restored);
+    EXPECT_EQ (savedSetting (saveOn (processor, true)), param.restored);
+
+    EXPECT_TRUE (restoredFunction.getSplineLayer().getAnchors() == sourceFunction.getSplineLayer().getAnchors());
+    EXPECT_TRUE (restoredFunction.getBaseLayer() == sourceFunction.getBaseLayer());
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, OddSymmetryInTheState,
+    ::testing::Values (OddSymmetryCase{"off", true, false, false, false, false},
+                       OddSymmetryCase{"on", false, true, false, false, true},
+                       OddSymmetryCase{"absentIsOn", false, juce::var(), false, false, true},
+                       OddSymmetryCase{"offSavedOnAHostThread", true, false, false, true, false},
+                       OddSymmetryCase{"offPendingSavedOnAHostThread", true, false, true, true, false},
+                       OddSymmetryCase{"offPendingSavedOnTheMessageThread", true, false, true, false, false},
+                       OddSymmetryCase{"absentPendingSavedOnAHostThread", false, juce::var(), true, true, true},
+                       OddSymmetryCase{"onPendingSavedOnTheMessageThread", false, true, true, false, true}),
+    [] (const ::testing::TestParamInfo<OddSymmetryCase>& info) { return std::string (info.param.name); });
+
+TEST (ProcessorStateOnAHostThread, ASaveWritesOddSymmetrySwitchedOnTheMessageThread)
+{
+    // Switching it off changes nothing else that is saved: no new function version, no text.
+    PluginAudioProcessor processor;
+    auto& controller = *processor.getController();
+    controller.beginTransaction();
+    controller.setOddSymmetryEnabled (false);
+    controller.commitTransaction ("Disable Odd Symmetry");
+
+    const auto isSavedOffOnAHostThread = [&]
+    {
+        juce::MemoryBlock saved;
+        std::thread host ([&] { processor.getStateInformation (saved); });
+        host.join();
+        const auto function = treesOf (saved)[2];
+        return function.hasProperty (StateIds::oddSymmetry) && !(bool)function[StateIds::oddSymmetry];
+    };
+    EXPECT_TRUE (test_support::pumpMessagesUntil (isSavedOffOnAHostThread, 2000));
 }

@@ -557,12 +557,13 @@ TEST_F (HostedPlugin, TheFunctionTreeCarriesTheEditingModePresetPathAndEquation)
     EXPECT_EQ (trees[2]["currentPresetPath"].toString(), "/presets/Lead Crunch.tfunc");
     EXPECT_EQ (trees[2]["equationText"].toString(), "tanh(3*x) + 0.1*sin(5*x)");
 
-    // They come after the function's own properties.
+    // They come after the function's own properties, odd symmetry last.
     const auto numProperties = trees[2].getNumProperties();
-    ASSERT_GE (numProperties, 3);
-    EXPECT_EQ (trees[2].getPropertyName (numProperties - 3).toString(), "editingMode");
-    EXPECT_EQ (trees[2].getPropertyName (numProperties - 2).toString(), "currentPresetPath");
-    EXPECT_EQ (trees[2].getPropertyName (numProperties - 1).toString(), "equationText");
+    ASSERT_GE (numProperties, 4);
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 4).toString(), "editingMode");
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 3).toString(), "currentPresetPath");
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 2).toString(), "equationText");
+    EXPECT_EQ (trees[2].getPropertyName (numProperties - 1).toString(), "oddSymmetry");
 }
 
 //======================================================================================================

@@ -1,0 +1,174 @@
+// A curve shaped in Spline mode with odd symmetry off comes back from the host as it was saved: in a
+// new instance whose window opens after the restore, as when a project is reopened, and in a window
+// that is open in any mode when the host restores. Spline mode makes the anchors odd-symmetric when
+// it is activated with odd symmetry on, so the setting has to come back with the state; and the
+// window, which follows every restore, may show it but must not act on it: no curve change, no undo
+// step, nothing told to the host.
+#include "tests/editor/window/HostedEditorWindow.h"
+
+#include "core/editing/EditingMode.h"
+#include "core/editing/TransferFunctionController.h"
+#include "editor/modes/HarmonicMode.h"
+#include "editor/modes/ModeCoordinator.h"
+#include "editor/modes/spline/SplineMode.h"
+#include "editor/panel/TransferFunctionPanel.h"
+#include "engine/LayeredTransferFunction.h"
+#include "support/HostChangeListener.h"
+
+#include <vector>
+
+namespace
+{
+namespace tfe = transfer_function_editor;
+using hosted_window_test::findChildNamed;
+using hosted_window_test::HostedEditorWindow;
+using Anchors = std::vector<dsp_core::SplineAnchor>;
+using RenderMode = dsp_core::LayeredTransferFunction::RenderMode;
+
+class ARestoredCurveStaysAsSaved : public HostedEditorWindow
+{
+protected:
+    ARestoredCurveStaysAsSaved() { processor->addListener (&host); }
+    ~ARestoredCurveStaysAsSaved() override { processor->removeListener (&host); }
+
+    window_test::Controller& controller() { return *processor->getController(); }
+    dsp_core::LayeredTransferFunction& function() { return processor->getLUTRenderer().getTransferFunction(); }
+    Anchors anchors() { return function().getSplineLayer().getAnchors(); }
+    juce::StringArray steps() { return processor->getUndoManager().getUndoDescriptions(); }
+    tfe::ModeCoordinator& coordinator() { return *editor->getTransferFunctionPanel()->getModeCoordinator(); }
+
+    juce::Button& oddSymmetryToggle()
+    {
+        auto* toggle = dynamic_cast<juce::Button*> (findChildNamed (*editor, "oddSymmetry"));
+        EXPECT_NE (toggle, nullptr);
+        return *toggle;
+    }
+
+    void clickNamed (const char* name)
+    {
+        auto* target = findChildNamed (*editor, name);
+        ASSERT_NE (target, nullptr) << name;
+        click (*target);
+    }
+
+    // As the user does it in the window: Spline mode, odd symmetry off, then three anchors that
+    // draw a lopsided curve, handed over as Spline mode hands them after a drag. Then the host saves.
+    juce::MemoryBlock shapeALopsidedCurveAndSave()
+    {
+        clickNamed ("splineEditor");
+        clickNamed ("oddSymmetry");
+        EXPECT_EQ (coordinator().currentMode(), tfe::Spline);
+        EXPECT_FALSE (controller().oddSymmetryEnabled);
+
+        const auto& fitConfig = coordinator().getSplineMode()->getFitConfig();
+        controller().executeWithUndo (
+            "Move Anchor",
+            [&] {
+                controller().setSplineAnchors ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}}, fitConfig);
+            });
+        savedAnchors = anchors();
+        EXPECT_EQ (savedAnchors.size(), 3u);
+
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+        return saved;
+    }
+
+    // The host's next instance of the plug-in; its window is not open.
+    void startANewInstance()
+    {
+        closeWindow();
+        processor->removeListener (&host);
+        processor = std::make_unique<PluginAudioProcessor>();
+        processor->addListener (&host);
+    }
+
+    void restore (const juce::MemoryBlock& state)
+    {
+        processor->setStateInformation (state.getData(), (int)state.getSize());
+    }
+
+    // The curve and the history as the save left them, and the window in Spline mode showing odd
+    // symmetry off. What the host was told is counted by the caller.
+    void expectTheSavedCurveShownAsSaved()
+    {
+        EXPECT_EQ (anchors(), savedAnchors);
+        EXPECT_EQ (function().getRenderMode(), RenderMode::Spline);
+        EXPECT_TRUE (steps().isEmpty()) << steps().joinIntoString (", ");
+        EXPECT_FALSE (controller().oddSymmetryEnabled);
+
+        EXPECT_EQ (coordinator().currentMode(), tfe::Spline);
+        EXPECT_TRUE (oddSymmetryToggle().isShowing());
+        EXPECT_FALSE (oddSymmetryToggle().getToggleState());
+        EXPECT_TRUE (coordinator().getSplineMode()->getSymmetryPartners().empty());
+    }
+
+    test_support::HostChangeListener host;
+    Anchors savedAnchors;
+};
+
+TEST_F (ARestoredCurveStaysAsSaved, InANewInstanceWhoseWindowOpensAfterTheRestore)
+{
+    const auto saved = shapeALopsidedCurveAndSave();
+
+    EXPECT_EQ (host.toldDuring (
+                   [&]
+                   {
+                       startANewInstance();
+                       restore (saved);
+                       openWindow();
+                   }),
+               0);
+    expectTheSavedCurveShownAsSaved();
+}
+
+TEST_F (ARestoredCurveStaysAsSaved, InAWindowOpenInAnyModeWhenTheHostRestores)
+{
+    const auto saved = shapeALopsidedCurveAndSave();
+
+    for (const int mode : {tfe::Paint, tfe::Harmonic, tfe::Equation, tfe::Spline})
+    {
+        SCOPED_TRACE ("a window open in mode " + std::to_string (mode));
+        startANewInstance();
+        processor->editingMode = mode;
+        openWindow();
+        ASSERT_EQ (coordinator().currentMode(), mode);
+        ASSERT_TRUE (controller().oddSymmetryEnabled);
+        if (mode == tfe::Spline)
+            ASSERT_FALSE (coordinator().getSplineMode()->getSymmetryPartners().empty()) << "the fitted curve's pairs";
+
+        EXPECT_EQ (host.toldDuring ([&] { restore (saved); }), 0);
+        expectTheSavedCurveShownAsSaved();
+    }
+}
+
+// Harmonic mode hides the even harmonics' sliders under odd symmetry; a restore into the open mode
+// shows or hides them by the restored setting and leaves the even harmonics' amounts alone.
+TEST_F (ARestoredCurveStaysAsSaved, HarmonicModeShowsTheEvenHarmonicsByTheRestoredSetting)
+{
+    const auto harmonicState = [] (bool oddSymmetry)
+    {
+        PluginAudioProcessor source;
+        source.getLUTRenderer().getTransferFunction().setCoefficient (2, 0.5);
+        source.getController()->oddSymmetryEnabled = oddSymmetry;
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    };
+    ASSERT_EQ (coordinator().currentMode(), tfe::Harmonic);
+    auto& harmonicMode = *coordinator().getHarmonicMode();
+
+    for (const bool oddSymmetry : {false, true, false})
+    {
+        SCOPED_TRACE (oddSymmetry ? "restored on" : "restored off");
+        EXPECT_EQ (host.toldDuring ([&] { restore (harmonicState (oddSymmetry)); }), 0);
+
+        EXPECT_EQ (controller().oddSymmetryEnabled, oddSymmetry);
+        EXPECT_EQ (oddSymmetryToggle().getToggleState(), oddSymmetry);
+        EXPECT_EQ (harmonicMode.getSlider (2).isVisible(), !oddSymmetry);
+        EXPECT_TRUE (harmonicMode.getSlider (3).isVisible());
+        EXPECT_EQ (function().getCoefficients()[2], 0.5);
+        EXPECT_TRUE (steps().isEmpty()) << steps().joinIntoString (", ");
+    }
+}
+} // namespace
