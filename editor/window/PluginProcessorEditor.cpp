@@ -626,6 +626,9 @@ void PluginProcessorEditor::transferFunctionRestored()
 {
     if (transferFunctionPanel != nullptr)
     {
+        auto* coordinator = transferFunctionPanel->getModeCoordinator();
+        const auto splineWasShown =
+            coordinator != nullptr && coordinator->currentMode() == transfer_function_editor::Spline;
         if (controller != nullptr)
         {
             const auto mode = processor.editingMode.load();
@@ -637,6 +640,12 @@ void PluginProcessorEditor::transferFunctionRestored()
             if (known)
                 controller->getTransferFunction().setRenderMode (renderMode);
         }
+        // A mode already shown is not activated again: Spline mode's working copy still holds the
+        // anchors from before the restore.
+        if (splineWasShown && coordinator->currentMode() == transfer_function_editor::Spline)
+            if (auto* spline = coordinator->getSplineMode())
+                spline->takeRestoredAnchors();
+
         // A host restore sets odd symmetry without telling the symmetry listeners, whose reactions
         // would make the restored curve symmetric, and a mode already shown is not activated again:
         // its view follows the setting here.

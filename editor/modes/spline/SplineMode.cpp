@@ -153,6 +153,12 @@ juce::String SplineMode::getStatusText() const
     return juce::String::formatted ("X: %.2f  Y: %.2f", statusPosition.x, statusPosition.y);
 }
 
+void SplineMode::takeRestoredAnchors()
+{
+    if (isActive())
+        onSplineChanged ({true, controller.getTransferFunction().getSplineLayer().getAnchors()});
+}
+
 //==================================================================================================
 void SplineMode::onSplineChanged (const tfe::events::SplineChanged& event)
 {

@@ -83,6 +83,10 @@ public:
     void commitPendingNudge();
     bool hasPendingNudge() const noexcept { return nudgePending; }
 
+    // A host restore replaces the spline layer without an event. While active, the working copy
+    // takes the restored anchors as it takes an undo's, so that the next edit starts from them.
+    void takeRestoredAnchors();
+
     //==============================================================================================
     // Nearest anchor within `radius` pixels (the hit radius when negative), the first on ties; -1.
     int hitTestAnchor (juce::Point<float> position, float radius = -1.0f) const;

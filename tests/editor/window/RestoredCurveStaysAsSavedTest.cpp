@@ -98,6 +98,7 @@ protected:
         EXPECT_FALSE (controller().oddSymmetryEnabled);
 
         EXPECT_EQ (coordinator().currentMode(), tfe::Spline);
+        EXPECT_EQ (coordinator().getSplineMode()->getAnchors(), savedAnchors) << "what the next edit starts from";
         EXPECT_TRUE (oddSymmetryToggle().isShowing());
         EXPECT_FALSE (oddSymmetryToggle().getToggleState());
         EXPECT_TRUE (coordinator().getSplineMode()->getSymmetryPartners().empty());
