@@ -147,7 +147,7 @@ TEST (IconButton, NewStyleRecoloursTheIconAndEqualStyleDoesNotRepaint)
     auto changed = distinctStyle();
     changed.icon = juce::Colour (0xff00ffff);
     button.setStyle (changed);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (pixel (snapshot (button), 20, 20), 0xff00ffffu);
 }
 

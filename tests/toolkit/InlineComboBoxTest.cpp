@@ -161,7 +161,7 @@ TEST (InlineComboBox, SetSelectedIdNeverCallsBackAndRepaintsOnlyOnAChange)
     EXPECT_EQ (box.paintsAfterPumping(), 0);
 
     box.setSelectedId (2);
-    EXPECT_GT (box.paintsAfterPumping(), 0);
+    EXPECT_TRUE (box.isRepainted());
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (callbacks, 0);
 }

@@ -117,6 +117,6 @@ TEST (InlineToggleButton, EqualStyleDoesNotRepaint)
     auto style = button.getStyle();
     style.labelFont = juce::Font (13.0f);
     button.setStyle (style);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
 }
 } // namespace

@@ -112,10 +112,10 @@ TEST (DynamicLabel, RepaintsOnlyWhenTextOrHighlightChanges)
     EXPECT_EQ (label.paintsAfterPumping(), 0);
 
     label.setHighlighted (true);
-    EXPECT_GT (label.paintsAfterPumping(), 0);
+    EXPECT_TRUE (label.isRepainted());
     label.settle();
     label.setText ("Wavetable Mix");
-    EXPECT_GT (label.paintsAfterPumping(), 0);
+    EXPECT_TRUE (label.isRepainted());
 }
 
 TEST (DynamicLabel, DrawsInTheHighlightColourWhenHighlighted)

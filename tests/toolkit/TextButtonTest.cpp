@@ -154,14 +154,14 @@ TEST (TextButton, RepaintsOnlyForANewTextOrStyle)
     EXPECT_EQ (button.paintsAfterPumping(), 0);
 
     button.setText ("Preset");
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (button.getText(), "Preset");
 
     button.settle();
     auto style = button.getStyle();
     style.paddingX = 4;
     button.setStyle (style);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (button.getTextArea(), juce::Rectangle<float> (4.0f, 6.0f, 92.0f, 18.0f));
 }
 } // namespace

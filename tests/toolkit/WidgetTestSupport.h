@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/MessagePump.h"
+#include "support/RealPointer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,10 +67,17 @@ inline void showLook (juce::Button& button, const ButtonLook& look)
 }
 
 // A widget that counts its paints. Shown in its own desktop window (under Xvfb), repaints reach the
-// screen only through the message loop, which settle() pumps.
+// screen only through the message loop and the X server, so how soon they come depends on the
+// machine: a paint that must come is waited for, and a widget counts as settled once it has drawn
+// nothing for a while.
 template <typename Widget> struct PaintCounted : Widget
 {
     using Widget::Widget;
+
+    // Long enough for any build on a busy machine; a passing run waits only until the paint comes.
+    static constexpr int paintTimeoutMs = 30000;
+    // Several rounds of JUCE's repaint timer and the X server's reply.
+    static constexpr int quietMs = 150;
 
     void paint (juce::Graphics& g) override
     {
@@ -80,23 +88,35 @@ template <typename Widget> struct PaintCounted : Widget
     void showOnDesktop (int width, int height)
     {
         this->setBounds (100, 100, width, height);
+        // A hovered widget repaints when the pointer's crossing reaches it: keep the real pointer
+        // beside it, wherever an earlier test left it.
+        EXPECT_TRUE (test_support::movePointerTo (this->getBounds().getTopRight().translated (40, 0)));
         this->addToDesktop (0);
         this->setVisible (true);
-        test_support::pumpMessagesUntil ([this] { return paints > 0; }, 2000);
+        EXPECT_TRUE (test_support::pumpMessagesUntil ([this] { return paints > 0; }, paintTimeoutMs))
+            << "the widget was never painted";
         settle();
     }
 
-    // Lets every pending repaint happen, then starts counting afresh.
+    // Lets every pending repaint happen, until nothing has been drawn for a while, then starts
+    // counting afresh.
     void settle()
     {
-        test_support::pumpMessages (60);
+        EXPECT_TRUE (test_support::pumpMessagesUntilQuiet ([this] { return paints; }, quietMs, paintTimeoutMs))
+            << "the widget never stopped painting";
         paints = 0;
     }
 
-    // Paints since the last settle(), after letting pending repaints happen.
+    // Whether the widget is painted again after the last settle(), waiting for it as long as needed.
+    bool isRepainted()
+    {
+        return test_support::pumpMessagesUntil ([this] { return paints > 0; }, paintTimeoutMs);
+    }
+
+    // Paints since the last settle(), after giving a repaint that should not come the time to come.
     int paintsAfterPumping()
     {
-        test_support::pumpMessages (60);
+        test_support::pumpMessages (quietMs);
         return paints;
     }
 

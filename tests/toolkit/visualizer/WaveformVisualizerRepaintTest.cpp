@@ -70,6 +70,9 @@ TEST (WaveformVisualizerRepaint, SettersRepaintOnlyWhenTheDrawingChanges)
     {
         view.settle();
         c.change();
-        EXPECT_EQ (view.paintsAfterPumping() > 0, c.repaints) << c.what;
+        if (c.repaints)
+            EXPECT_TRUE (view.isRepainted()) << c.what;
+        else
+            EXPECT_EQ (view.paintsAfterPumping(), 0) << c.what;
     }
 }
