@@ -267,7 +267,9 @@ TEST_F (InlineComboBoxMenu, DeletingTheBoxDismissesItsMenu)
     focusTaker.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     focusTaker.setVisible (true);
     focusTaker.grabKeyboardFocus();
-    test_support::pumpMessages (50);
+    ASSERT_TRUE (test_support::pumpMessagesUntil (
+        [&] { return focusTaker.getPeer() != nullptr && focusTaker.getPeer()->isFocused(); }, 10000))
+        << "the X server gave the window no keyboard focus";
 
     auto* menu = click();
     ASSERT_NE (menu, nullptr);
