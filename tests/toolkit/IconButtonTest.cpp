@@ -136,13 +136,13 @@ TEST (IconButton, UnparsableSvgLeavesOnlyTheBackground)
 
 TEST (IconButton, NewStyleRecoloursTheIconAndEqualStyleDoesNotRepaint)
 {
-    PaintCounted<IconButton> button ("icon");
+    RepaintCounted<IconButton> button ("icon");
     button.setStyle (distinctStyle());
     button.setIconSvg (squareIconSvg);
     button.showOnDesktop (40, 40);
 
     button.setStyle (distinctStyle());
-    EXPECT_EQ (button.paintsAfterPumping(), 0);
+    EXPECT_EQ (button.repaintsAfterPumping(), 0);
 
     auto changed = distinctStyle();
     changed.icon = juce::Colour (0xff00ffff);

@@ -148,7 +148,7 @@ TEST (InlineComboBox, HoverFillAndOutlineOnlyWhileEnabled)
 
 TEST (InlineComboBox, SetSelectedIdNeverCallsBackAndRepaintsOnlyOnAChange)
 {
-    PaintCounted<InlineComboBox> box ("Oversample");
+    RepaintCounted<InlineComboBox> box ("Oversample");
     box.addItem ("1x", 1);
     box.addItem ("2x", 2);
     int callbacks = 0;
@@ -158,7 +158,7 @@ TEST (InlineComboBox, SetSelectedIdNeverCallsBackAndRepaintsOnlyOnAChange)
 
     box.setSelectedId (1);
     box.setStyle (InlineComboBox::Style());
-    EXPECT_EQ (box.paintsAfterPumping(), 0);
+    EXPECT_EQ (box.repaintsAfterPumping(), 0);
 
     box.setSelectedId (2);
     EXPECT_TRUE (box.isRepainted());

@@ -145,13 +145,13 @@ TEST (TextButton, TextAreaIsThePaddedBoundsNeverNegative)
 
 TEST (TextButton, RepaintsOnlyForANewTextOrStyle)
 {
-    PaintCounted<TextButton> button ("text");
+    RepaintCounted<TextButton> button ("text");
     button.setText ("Init");
     button.showOnDesktop (100, 30);
 
     button.setText ("Init");
     button.setStyle (TextButton::Style());
-    EXPECT_EQ (button.paintsAfterPumping(), 0);
+    EXPECT_EQ (button.repaintsAfterPumping(), 0);
 
     button.setText ("Preset");
     EXPECT_TRUE (button.isRepainted());

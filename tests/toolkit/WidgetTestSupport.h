@@ -8,7 +8,7 @@
 
 #include <functional>
 
-// Helpers for the widget tests: pictures of a component, mouse events without a pointer, a paint
+// Helpers for the widget tests: pictures of a component, mouse events without a pointer, a repaint
 // counter and fixture icons.
 namespace widget_test
 {
@@ -66,61 +66,76 @@ inline void showLook (juce::Button& button, const ButtonLook& look)
     button.setState (look.state);
 }
 
-// A widget that counts its paints. Shown in its own desktop window (under Xvfb), repaints reach the
-// screen only through the message loop and the X server, so how soon they come depends on the
-// machine: a paint that must come is waited for, and a widget counts as settled once it has drawn
-// nothing for a while.
-template <typename Widget> struct PaintCounted : Widget
+// Counts the repaints a component asks for. JUCE tells a component's cached image of every repaint
+// request at the moment it is made, before anything reaches the window system, so the count does
+// not depend on how soon the X server answers. It draws the component as it would be drawn without.
+struct RepaintRequestCounter : juce::CachedComponentImage
+{
+    explicit RepaintRequestCounter (juce::Component& c) : owner (c) {}
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        ++requests;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++requests;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int requests = 0;
+};
+
+// A widget that counts the repaints it asks for, shown in its own desktop window (under Xvfb) as a
+// host shows it. A widget that repaints from a posted call or a timer does so only while the message
+// loop runs: a repaint that must come is waited for, and one that must not is given time to come.
+template <typename Widget> struct RepaintCounted : Widget
 {
     using Widget::Widget;
 
-    // Long enough for any build on a busy machine; a passing run waits only until the paint comes.
-    static constexpr int paintTimeoutMs = 30000;
-    // Several rounds of JUCE's repaint timer and the X server's reply.
-    static constexpr int quietMs = 150;
-
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        Widget::paint (g);
-    }
+    // Long enough for any build on a busy machine; a passing run waits only until the repaint comes.
+    static constexpr int repaintTimeoutMs = 30000;
+    static constexpr int quietMs = 100;
 
     void showOnDesktop (int width, int height)
     {
+        this->setCachedComponentImage (counter = new RepaintRequestCounter (*this));
         this->setBounds (100, 100, width, height);
         // A hovered widget repaints when the pointer's crossing reaches it: keep the real pointer
         // beside it, wherever an earlier test left it.
         EXPECT_TRUE (test_support::movePointerTo (this->getBounds().getTopRight().translated (40, 0)));
         this->addToDesktop (0);
         this->setVisible (true);
-        EXPECT_TRUE (test_support::pumpMessagesUntil ([this] { return paints > 0; }, paintTimeoutMs))
-            << "the widget was never painted";
         settle();
     }
 
-    // Lets every pending repaint happen, until nothing has been drawn for a while, then starts
-    // counting afresh.
+    // Lets every repaint already on its way be asked for, then starts counting afresh.
     void settle()
     {
-        EXPECT_TRUE (test_support::pumpMessagesUntilQuiet ([this] { return paints; }, quietMs, paintTimeoutMs))
-            << "the widget never stopped painting";
-        paints = 0;
+        EXPECT_TRUE (
+            test_support::pumpMessagesUntilQuiet ([this] { return counter->requests; }, quietMs, repaintTimeoutMs))
+            << "the widget never stopped asking for repaints";
+        counter->requests = 0;
     }
 
-    // Whether the widget is painted again after the last settle(), waiting for it as long as needed.
+    // Whether the widget asks for a repaint after the last settle(), waiting for it as long as needed.
     bool isRepainted()
     {
-        return test_support::pumpMessagesUntil ([this] { return paints > 0; }, paintTimeoutMs);
+        return test_support::pumpMessagesUntil ([this] { return counter->requests > 0; }, repaintTimeoutMs);
     }
 
-    // Paints since the last settle(), after giving a repaint that should not come the time to come.
-    int paintsAfterPumping()
+    // Repaints asked for since the last settle(), after giving one that must not come the time to come.
+    int repaintsAfterPumping()
     {
         test_support::pumpMessages (quietMs);
-        return paints;
+        return counter->requests;
     }
 
-    int paints = 0;
+    RepaintRequestCounter* counter = nullptr; // owned by the widget
 };
 } // namespace widget_test
 
