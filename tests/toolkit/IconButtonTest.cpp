@@ -136,18 +136,18 @@ TEST (IconButton, UnparsableSvgLeavesOnlyTheBackground)
 
 TEST (IconButton, NewStyleRecoloursTheIconAndEqualStyleDoesNotRepaint)
 {
-    PaintCounted<IconButton> button ("icon");
+    RepaintCounted<IconButton> button ("icon");
     button.setStyle (distinctStyle());
     button.setIconSvg (squareIconSvg);
     button.showOnDesktop (40, 40);
 
     button.setStyle (distinctStyle());
-    EXPECT_EQ (button.paintsAfterPumping(), 0);
+    EXPECT_EQ (button.repaintsAfterPumping(), 0);
 
     auto changed = distinctStyle();
     changed.icon = juce::Colour (0xff00ffff);
     button.setStyle (changed);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (pixel (snapshot (button), 20, 20), 0xff00ffffu);
 }
 

@@ -148,7 +148,7 @@ TEST (InlineComboBox, HoverFillAndOutlineOnlyWhileEnabled)
 
 TEST (InlineComboBox, SetSelectedIdNeverCallsBackAndRepaintsOnlyOnAChange)
 {
-    PaintCounted<InlineComboBox> box ("Oversample");
+    RepaintCounted<InlineComboBox> box ("Oversample");
     box.addItem ("1x", 1);
     box.addItem ("2x", 2);
     int callbacks = 0;
@@ -158,10 +158,10 @@ TEST (InlineComboBox, SetSelectedIdNeverCallsBackAndRepaintsOnlyOnAChange)
 
     box.setSelectedId (1);
     box.setStyle (InlineComboBox::Style());
-    EXPECT_EQ (box.paintsAfterPumping(), 0);
+    EXPECT_EQ (box.repaintsAfterPumping(), 0);
 
     box.setSelectedId (2);
-    EXPECT_GT (box.paintsAfterPumping(), 0);
+    EXPECT_TRUE (box.isRepainted());
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (callbacks, 0);
 }
@@ -267,7 +267,9 @@ TEST_F (InlineComboBoxMenu, DeletingTheBoxDismissesItsMenu)
     focusTaker.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     focusTaker.setVisible (true);
     focusTaker.grabKeyboardFocus();
-    test_support::pumpMessages (50);
+    ASSERT_TRUE (test_support::pumpMessagesUntil (
+        [&] { return focusTaker.getPeer() != nullptr && focusTaker.getPeer()->isFocused(); }, 10000))
+        << "the X server gave the window no keyboard focus";
 
     auto* menu = click();
     ASSERT_NE (menu, nullptr);

@@ -108,15 +108,15 @@ TEST (InlineToggleButton, TinyButtonPaintsWithoutNegativeRows)
 
 TEST (InlineToggleButton, EqualStyleDoesNotRepaint)
 {
-    PaintCounted<InlineToggleButton> button ("DC Block");
+    RepaintCounted<InlineToggleButton> button ("DC Block");
     button.showOnDesktop (60, 40);
 
     button.setStyle (InlineToggleButton::Style());
-    EXPECT_EQ (button.paintsAfterPumping(), 0);
+    EXPECT_EQ (button.repaintsAfterPumping(), 0);
 
     auto style = button.getStyle();
     style.labelFont = juce::Font (13.0f);
     button.setStyle (style);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
 }
 } // namespace

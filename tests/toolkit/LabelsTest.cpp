@@ -102,20 +102,20 @@ TEST (TextLabel, TextAreaFollowsSizeAndPadding)
 
 TEST (DynamicLabel, RepaintsOnlyWhenTextOrHighlightChanges)
 {
-    PaintCounted<ui_core::DynamicLabel> label;
+    RepaintCounted<ui_core::DynamicLabel> label;
     label.setText ("Harmonic Balance");
     label.showOnDesktop (150, 20);
 
     label.setText ("Harmonic Balance");
     label.setHighlighted (false);
     label.setStyle (ui_core::DynamicLabel::Style());
-    EXPECT_EQ (label.paintsAfterPumping(), 0);
+    EXPECT_EQ (label.repaintsAfterPumping(), 0);
 
     label.setHighlighted (true);
-    EXPECT_GT (label.paintsAfterPumping(), 0);
+    EXPECT_TRUE (label.isRepainted());
     label.settle();
     label.setText ("Wavetable Mix");
-    EXPECT_GT (label.paintsAfterPumping(), 0);
+    EXPECT_TRUE (label.isRepainted());
 }
 
 TEST (DynamicLabel, DrawsInTheHighlightColourWhenHighlighted)

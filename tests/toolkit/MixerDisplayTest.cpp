@@ -163,7 +163,11 @@ protected:
         display.setBounds (100, 100, 200, 40);
         display.onShowControls = [this] { ++shows; };
         display.onHideControls = [this] { ++hides; };
-        display.isControlsHovered = [this] { return popupHovered; };
+        display.isControlsHovered = [this]
+        {
+            ++hoverPolls;
+            return popupHovered;
+        };
         display.isControlsActive = [this] { return popupActive; };
     }
 
@@ -181,12 +185,18 @@ protected:
         display.mouseExit (mouseEventFor (display, {50.0f, 200.0f}));
     }
 
-    // Waits past one 100 ms tick.
-    static void tick() { test_support::pumpMessages (250); }
+    // Waits until the display's 100 ms poll has run once more: every poll asks whether the pop-up is
+    // hovered.
+    void tick()
+    {
+        const auto pollsBefore = hoverPolls;
+        EXPECT_TRUE (test_support::pumpMessagesUntil ([&] { return hoverPolls > pollsBefore; }, 10000))
+            << "the hover poll never ran";
+    }
 
     MixerParameters parameters;
     MixerDisplay display{parameters.state};
-    int shows = 0, hides = 0;
+    int shows = 0, hides = 0, hoverPolls = 0;
     bool popupHovered = false, popupActive = false;
 };
 
@@ -252,8 +262,7 @@ TEST_F (MixerDisplayHover, EmptyCallbacksCountAsNo)
     enter();
     EXPECT_TRUE (display.isControlsShown());
     leave();
-    tick();
-    EXPECT_FALSE (display.isControlsShown());
+    EXPECT_TRUE (test_support::pumpMessagesUntil ([this] { return !display.isControlsShown(); }, 10000));
 }
 
 TEST_F (MixerDisplayHover, PressingChangesOnlyThePressedLook)

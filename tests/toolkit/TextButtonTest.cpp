@@ -145,23 +145,23 @@ TEST (TextButton, TextAreaIsThePaddedBoundsNeverNegative)
 
 TEST (TextButton, RepaintsOnlyForANewTextOrStyle)
 {
-    PaintCounted<TextButton> button ("text");
+    RepaintCounted<TextButton> button ("text");
     button.setText ("Init");
     button.showOnDesktop (100, 30);
 
     button.setText ("Init");
     button.setStyle (TextButton::Style());
-    EXPECT_EQ (button.paintsAfterPumping(), 0);
+    EXPECT_EQ (button.repaintsAfterPumping(), 0);
 
     button.setText ("Preset");
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (button.getText(), "Preset");
 
     button.settle();
     auto style = button.getStyle();
     style.paddingX = 4;
     button.setStyle (style);
-    EXPECT_GT (button.paintsAfterPumping(), 0);
+    EXPECT_TRUE (button.isRepainted());
     EXPECT_EQ (button.getTextArea(), juce::Rectangle<float> (4.0f, 6.0f, 92.0f, 18.0f));
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "WidgetTestSupport.h"
 #include "support/MessagePump.h"
+#include "support/RealPointer.h"
 #include "toolkit/ParameterIds.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,7 @@ inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int t
     return countPixelsNear (image, colour, image.getBounds(), tolerance);
 }
 
-// Moves the real (Xvfb) pointer and waits until the display reports it there.
-inline bool movePointerTo (juce::Point<int> screenPosition)
-{
-    juce::Desktop::setMousePosition (screenPosition);
-    return test_support::pumpMessagesUntil (
-        [screenPosition] { return juce::Desktop::getMousePosition() == screenPosition; }, 1000);
-}
+using test_support::movePointerTo;
 
 // Leaves the pointer where no test window is (inside even a 640 x 480 Xvfb screen), so that it does
 // not hover over the windows of later tests.

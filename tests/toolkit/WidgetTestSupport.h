@@ -1,13 +1,14 @@
 #pragma once
 
 #include "support/MessagePump.h"
+#include "support/RealPointer.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-// Helpers for the widget tests: pictures of a component, mouse events without a pointer, a paint
+// Helpers for the widget tests: pictures of a component, mouse events without a pointer, a repaint
 // counter and fixture icons.
 namespace widget_test
 {
@@ -65,42 +66,76 @@ inline void showLook (juce::Button& button, const ButtonLook& look)
     button.setState (look.state);
 }
 
-// A widget that counts its paints. Shown in its own desktop window (under Xvfb), repaints reach the
-// screen only through the message loop, which settle() pumps.
-template <typename Widget> struct PaintCounted : Widget
+// Counts the repaints a component asks for. JUCE tells a component's cached image of every repaint
+// request at the moment it is made, before anything reaches the window system, so the count does
+// not depend on how soon the X server answers. It draws the component as it would be drawn without.
+struct RepaintRequestCounter : juce::CachedComponentImage
+{
+    explicit RepaintRequestCounter (juce::Component& c) : owner (c) {}
+
+    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
+    bool invalidateAll() override
+    {
+        ++requests;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++requests;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int requests = 0;
+};
+
+// A widget that counts the repaints it asks for, shown in its own desktop window (under Xvfb) as a
+// host shows it. A widget that repaints from a posted call or a timer does so only while the message
+// loop runs: a repaint that must come is waited for, and one that must not is given time to come.
+template <typename Widget> struct RepaintCounted : Widget
 {
     using Widget::Widget;
 
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        Widget::paint (g);
-    }
+    // Long enough for any build on a busy machine; a passing run waits only until the repaint comes.
+    static constexpr int repaintTimeoutMs = 30000;
+    static constexpr int quietMs = 100;
 
     void showOnDesktop (int width, int height)
     {
+        this->setCachedComponentImage (counter = new RepaintRequestCounter (*this));
         this->setBounds (100, 100, width, height);
+        // A hovered widget repaints when the pointer's crossing reaches it: keep the real pointer
+        // beside it, wherever an earlier test left it.
+        EXPECT_TRUE (test_support::movePointerTo (this->getBounds().getTopRight().translated (40, 0)));
         this->addToDesktop (0);
         this->setVisible (true);
-        test_support::pumpMessagesUntil ([this] { return paints > 0; }, 2000);
         settle();
     }
 
-    // Lets every pending repaint happen, then starts counting afresh.
+    // Lets every repaint already on its way be asked for, then starts counting afresh.
     void settle()
     {
-        test_support::pumpMessages (60);
-        paints = 0;
+        EXPECT_TRUE (
+            test_support::pumpMessagesUntilQuiet ([this] { return counter->requests; }, quietMs, repaintTimeoutMs))
+            << "the widget never stopped asking for repaints";
+        counter->requests = 0;
     }
 
-    // Paints since the last settle(), after letting pending repaints happen.
-    int paintsAfterPumping()
+    // Whether the widget asks for a repaint after the last settle(), waiting for it as long as needed.
+    bool isRepainted()
     {
-        test_support::pumpMessages (60);
-        return paints;
+        return test_support::pumpMessagesUntil ([this] { return counter->requests > 0; }, repaintTimeoutMs);
     }
 
-    int paints = 0;
+    // Repaints asked for since the last settle(), after giving one that must not come the time to come.
+    int repaintsAfterPumping()
+    {
+        test_support::pumpMessages (quietMs);
+        return counter->requests;
+    }
+
+    RepaintRequestCounter* counter = nullptr; // owned by the widget
 };
 } // namespace widget_test
 

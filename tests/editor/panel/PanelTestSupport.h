@@ -7,6 +7,7 @@
 #include "editor/panel/TransferFunctionPanel.h"
 #include "engine/LayeredTransferFunction.h"
 #include "support/MessagePump.h"
+#include "support/RealPointer.h"
 #include "toolkit/buttons/IconButton.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
@@ -41,12 +42,7 @@ inline TransferFunctionPanel::LayoutStyle editorLayoutStyle()
 // from every test window).
 inline const juce::Point<int> parkedPointer{1880, 1040};
 
-inline bool movePointerTo (juce::Point<int> screenPosition)
-{
-    juce::Desktop::setMousePosition (screenPosition);
-    return test_support::pumpMessagesUntil (
-        [screenPosition] { return juce::Desktop::getMousePosition() == screenPosition; }, 1000);
-}
+using test_support::movePointerTo;
 
 inline juce::MouseEvent mouseEventFor (juce::Component& component, juce::Point<float> position)
 {

@@ -3,7 +3,12 @@
 #include "tests/editor/window/EditorWindowTestSupport.h"
 
 #include "core/editing/TransferFunctionController.h"
+#include "editor/panel/TransferFunctionPanel.h"
 #include "engine/LayeredTransferFunction.h"
+#include "support/RealPointer.h"
+#include "toolkit/visualizer/WaveformVisualizer.h"
+
+#include <functional>
 
 namespace
 {
@@ -15,12 +20,23 @@ struct PaintCountingHost : juce::Component
     int paints = 0;
 };
 
+// Each wait below ends as soon as its condition holds; the limit only bounds a failing run, and is
+// generous because a sanitizer build on a busy machine renders and paints many times slower.
+constexpr int settleTimeoutMs = 30000;
+// How long the window must stay unpainted to count as settled: several ticks of every timer that
+// could still push something (the 8 ms visualiser tick, the 100 ms tooltip poll).
+constexpr int quietMs = 300;
+
 class EditorIdleRepaint : public window_test::EditorWindowTest
 {
 protected:
     EditorIdleRepaint()
     {
         host.setBounds (40, 40, editor->getWidth(), editor->getHeight());
+        // Hover state and the tooltip line follow the real pointer: keep it off the window, wherever
+        // an earlier test left it (beside the window, inside even a 640 x 480 screen).
+        isPointerParked = test_support::movePointerTo (host.getBounds().getTopRight().translated (40, 0));
+
         host.addAndMakeVisible (*editor);
         host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         host.setVisible (true);
@@ -33,26 +49,87 @@ protected:
         host.removeChildComponent (editor.get());
     }
 
-    // Silent blocks while the message loop runs for `ms` milliseconds.
+    // One silent block, as a host plays while nothing comes in, then the message loop for a moment.
+    void processSilentBlock()
+    {
+        silence.clear();
+        processor->processBlock (silence, midi);
+        test_support::pumpMessages (5);
+    }
+
     void runSilently (int ms)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)ms;
-        juce::AudioBuffer<float> silence (2, 256);
-        juce::MidiBuffer midi;
-        while (juce::Time::getMillisecondCounter() < end)
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            processSilentBlock();
+    }
+
+    bool runSilentlyUntil (const std::function<bool()>& done)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + settleTimeoutMs;
+        while (!done())
         {
-            silence.clear();
-            processor->processBlock (silence, midi);
-            test_support::pumpMessages (5);
+            if (juce::Time::getMillisecondCounterHiRes() >= end)
+                return false;
+            processSilentBlock();
         }
+        return true;
+    }
+
+    dsp_core::LUTRenderer& renderer() { return processor->getLUTRenderer(); }
+    int64_t currentVersion() { return renderer().getTransferFunction().getVersion(); }
+
+    // The table of the current curve is rendered and the audio side plays it: nothing is queued or
+    // waiting in the back slot, and the playing table was made from the current version.
+    bool isCurrentTablePlaying()
+    {
+        auto& tables = renderer().getTripleBuffer();
+        auto* thread = renderer().getRendererThread();
+        return thread != nullptr && thread->getNumQueuedRequests() == 0 && !tables.isLutReady() &&
+               tables.getSlot (tables.getActiveIndex()).version == currentVersion();
+    }
+
+    // The display curve is computed from the current version and the curve view shows it.
+    bool isCurrentCurveShown()
+    {
+        auto* timer = renderer().getVisualizerTimer();
+        auto* panel = editor->getTransferFunctionPanel();
+        auto* view = panel != nullptr ? panel->getVisualizer() : nullptr;
+        if (timer == nullptr || view == nullptr || timer->getLastVersion() != currentVersion())
+            return false;
+
+        const auto& curve = renderer().getVisualizerCurve();
+        const auto& shown = view->getCurveValues();
+        if (shown.size() != curve.size())
+            return false;
+        for (size_t i = 0; i < curve.size(); ++i)
+            if (shown[i] != (float)((curve[i] + 1.0) / 2.0))
+                return false;
+        return true;
     }
 
     PaintCountingHost host;
+    bool isPointerParked = false;
+    juce::AudioBuffer<float> silence{2, 256};
+    juce::MidiBuffer midi;
 };
 
 TEST_F (EditorIdleRepaint, AnIdleWindowPaintsNothing)
 {
-    runSilently (800); // first paint, first render, the meter at rest
+    ASSERT_TRUE (isPointerParked) << "the pointer could not be moved off the window";
+
+    // Idle begins once the window has been painted, the first render has reached the audio side and
+    // the curve view, the meter has come to rest, and nothing more gets drawn for a while.
+    ASSERT_TRUE (runSilentlyUntil ([this] { return host.paints > 0; })) << "the window was never painted";
+    ASSERT_TRUE (runSilentlyUntil ([this] { return isCurrentTablePlaying(); }))
+        << "the table of the current curve never reached the audio side";
+    ASSERT_TRUE (runSilentlyUntil ([this] { return isCurrentCurveShown(); }))
+        << "the curve view never showed the current curve";
+    ASSERT_TRUE (runSilentlyUntil ([this] { return editor->getMeterLevel() == 0.0; }))
+        << "the meter never came to rest";
+    ASSERT_TRUE (test_support::pumpMessagesUntilQuiet ([this] { return host.paints; }, quietMs, settleTimeoutMs,
+                                                       [this] { processSilentBlock(); }))
+        << "the window never stopped painting";
     host.paints = 0;
 
     runSilently (1000);
@@ -61,7 +138,6 @@ TEST_F (EditorIdleRepaint, AnIdleWindowPaintsNothing)
     // The counter itself works: an edit repaints.
     controller().getTransferFunction().setBaseLayerValue (8000, 0.9);
     controller().getTransferFunction().setRenderMode (dsp_core::LayeredTransferFunction::RenderMode::BaseLayer);
-    runSilently (300);
-    EXPECT_GT (host.paints, 0);
+    EXPECT_TRUE (runSilentlyUntil ([this] { return host.paints > 0; })) << "an edit painted nothing";
 }
 } // namespace

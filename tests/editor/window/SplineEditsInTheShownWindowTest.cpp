@@ -54,7 +54,7 @@ protected:
 
     // Mouse events as the window system delivers them. Presses lie a second apart unless they are
     // meant as a double click.
-    void mouseTo (juce::Point<float> inWindow, juce::ModifierKeys buttons, bool isSecondClick = false)
+    void send (juce::Point<float> inWindow, juce::ModifierKeys buttons, bool isSecondClick = false)
     {
         const auto isPress = buttons.isAnyMouseButtonDown() && !isPressed;
         eventTime += isPress && !isSecondClick ? 1000 : 20;
@@ -62,28 +62,34 @@ protected:
         editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttons,
                                              juce::MouseInputSource::defaultPressure,
                                              juce::MouseInputSource::defaultOrientation, eventTime);
+    }
+
+    void mouseTo (juce::Point<float> inWindow, juce::ModifierKeys buttons)
+    {
+        send (inWindow, buttons);
         test_support::pumpMessages (5);
     }
 
-    void click (juce::Point<float> inWindow)
+    // The loop does not run between press and release: JUCE rechecks a button that is down against
+    // the real pointer, which is elsewhere, whenever something it delivers moves the focus or the
+    // pointer, and the click would then be lost.
+    void click (juce::Point<float> inWindow, bool isSecondClick = false)
     {
-        mouseTo (inWindow, juce::ModifierKeys::leftButtonModifier);
-        mouseTo (inWindow, {});
+        send (inWindow, juce::ModifierKeys::leftButtonModifier, isSecondClick);
+        send (inWindow, {});
+        test_support::pumpMessages (5);
     }
 
     void doubleClick (juce::Point<float> inWindow)
     {
         click (inWindow);
-        mouseTo (inWindow, juce::ModifierKeys::leftButtonModifier, true);
-        mouseTo (inWindow, {});
+        click (inWindow, true);
     }
 
-    bool press (const juce::KeyPress& key)
-    {
-        const auto used = editor->getPeer()->handleKeyPress (key);
-        test_support::pumpMessages (20);
-        return used;
-    }
+    // The message loop does not run between keys: a series reaches the window back to back, as a key
+    // repeat that outpaces the loop does, so the nudge commit 500 ms after the last key can end the
+    // series only after its last key, however slow the machine.
+    bool press (const juce::KeyPress& key) { return editor->getPeer()->handleKeyPress (key); }
 
     // The Spline button clicked; then the anchor drawn highest, an end of the fitted curve that can
     // move down, clicked: that selects it and gives Spline mode the keyboard focus. False when the
@@ -134,8 +140,8 @@ protected:
 
     void waitForTheNudgeCommit()
     {
-        test_support::pumpMessagesUntil ([this] { return !spline().hasPendingNudge(); },
-                                         SplineMode::nudgeCommitDelayMs * 4);
+        EXPECT_TRUE (test_support::pumpMessagesUntil ([this] { return !spline().hasPendingNudge(); }, 30000))
+            << "the nudge series was never committed";
     }
 
     bool isFocused = false;

@@ -6,10 +6,10 @@
 using ui_core::WaveformVisualizer;
 
 // The editor pushes the curve, level and cursor many times a second: setters repaint only when what
-// they draw changes. Shown in a desktop window under Xvfb so that paints can be counted.
+// they draw changes. Shown in a desktop window under Xvfb, as in the editor.
 TEST (WaveformVisualizerRepaint, SettersRepaintOnlyWhenTheDrawingChanges)
 {
-    widget_test::PaintCounted<WaveformVisualizer> view;
+    widget_test::RepaintCounted<WaveformVisualizer> view;
     view.showOnDesktop (200, 200);
 
     struct Case
@@ -70,6 +70,9 @@ TEST (WaveformVisualizerRepaint, SettersRepaintOnlyWhenTheDrawingChanges)
     {
         view.settle();
         c.change();
-        EXPECT_EQ (view.paintsAfterPumping() > 0, c.repaints) << c.what;
+        if (c.repaints)
+            EXPECT_TRUE (view.isRepainted()) << c.what;
+        else
+            EXPECT_EQ (view.repaintsAfterPumping(), 0) << c.what;
     }
 }
