@@ -71,8 +71,8 @@ protected:
     }
 
     // The loop does not run between press and release: JUCE rechecks a button that is down against
-    // the real pointer, which is elsewhere, whenever something it delivers moves the focus or the
-    // pointer, and the click would then be lost.
+    // the real pointer, which is elsewhere, when the loop delivers a pointer event from the X server
+    // or (unless the button overrides focusLost) a late focus change, and the click is then lost.
     void click (juce::Point<float> inWindow, bool isSecondClick = false)
     {
         send (inWindow, juce::ModifierKeys::leftButtonModifier, isSecondClick);
