@@ -83,8 +83,3 @@ void PluginXErrorHandler::installOnce()
 
     Installation::current = new Installation (display);
 }
-
-bool PluginXErrorHandler::isInstalled()
-{
-    return Installation::current != nullptr;
-}

@@ -18,6 +18,4 @@ public:
     // while the current one is still this one: a handler installed later may chain to it, and then
     // the module stays loaded so that the chain keeps working.
     static void installOnce();
-
-    static bool isInstalled();
 };

@@ -23,12 +23,15 @@ public:
     // Before JUCE connects to the X server, as a host does before it loads a plug-in.
     static void install() { XSetErrorHandler (&record); }
 
-    static bool isCurrentHandler()
+    // Xlib tells the current handler only by replacing it: this puts it straight back.
+    static XErrorHandler currentHandler()
     {
         const auto current = XSetErrorHandler (&record);
         XSetErrorHandler (current);
-        return current == &record;
+        return current;
     }
+
+    static bool isCurrentHandler() { return currentHandler() == &record; }
 
     static std::vector<Entry> entries()
     {

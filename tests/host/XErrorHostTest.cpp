@@ -65,6 +65,19 @@ protected:
         return parts.joinIntoString (", ");
     }
 
+    // One BadWindow on `display`: a request about a window id that no longer exists. The log holds
+    // only what this request brought.
+    static void makeABadWindowError (::Display* display)
+    {
+        const auto gone = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow (display, gone);
+        XSync (display, False);
+        HostXErrorLog::clear();
+
+        XMapWindow (display, gone);
+        XSync (display, False);
+    }
+
     ::Display* probe = nullptr;
 };
 
@@ -118,15 +131,7 @@ TEST_F (HostXErrors, AnErrorOnTheHostsOwnConnectionStillReachesTheHostsHandlerOn
     ASSERT_NE (hostJuceDisplay, nullptr);
     for (auto* display : {probe, hostJuceDisplay})
     {
-        // A window id that no longer exists.
-        const auto gone = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow (display, gone);
-        XSync (display, False);
-        HostXErrorLog::clear();
-
-        XMapWindow (display, gone);
-        XSync (display, False);
-
+        makeABadWindowError (display);
         const auto entries = HostXErrorLog::entries();
         ASSERT_EQ (entries.size(), 1u) << (display == probe ? "test connection" : "host's JUCE connection");
         EXPECT_EQ (entries[0].display, display);
@@ -140,13 +145,6 @@ XErrorHandler handlerBeforeLater = nullptr;
 int laterHostHandler (::Display* display, XErrorEvent* event)
 {
     return handlerBeforeLater != nullptr ? handlerBeforeLater (display, event) : 0;
-}
-
-XErrorHandler currentHandler()
-{
-    const auto current = XSetErrorHandler (&laterHostHandler);
-    XSetErrorHandler (current);
-    return current;
 }
 
 // The plug-in's handler leaves when JUCE shuts down inside the module, as the last instance goes:
@@ -171,14 +169,9 @@ TEST_F (HostXErrors, ThePluginsHandlerLeavesWithItsLastInstanceUnlessAnotherCame
         EXPECT_FALSE (HostXErrorLog::isCurrentHandler());
         handlerBeforeLater = XSetErrorHandler (&laterHostHandler);
     }
-    EXPECT_EQ (currentHandler(), &laterHostHandler) << "the host's later handler was taken away";
+    EXPECT_EQ (HostXErrorLog::currentHandler(), &laterHostHandler) << "the host's later handler was taken away";
 
-    const auto gone = XCreateSimpleWindow (probe, DefaultRootWindow (probe), 0, 0, 10, 10, 0, 0, 0);
-    XDestroyWindow (probe, gone);
-    XSync (probe, False);
-    HostXErrorLog::clear();
-    XMapWindow (probe, gone);
-    XSync (probe, False);
+    makeABadWindowError (probe);
     EXPECT_EQ (HostXErrorLog::entries().size(), 1u);
 
     HostXErrorLog::install();
