@@ -13,13 +13,19 @@ namespace
 std::atomic<::Display*> pluginDisplay{nullptr};
 std::atomic<XErrorHandler> previousHandler{nullptr};
 
+// True from the handler's installation until it is taken out of the process's chain again. It can
+// stay in the chain after JUCE has shut down in this module, while a handler installed after it may
+// still call it; it is then not installed a second time, which would make it its own predecessor.
+std::atomic<bool> inChain{false};
+
 int handleXError (::Display* display, XErrorEvent* event)
 {
     // A request of the plug-in's about a window that is already gone: nothing to be done about it.
     if (display != nullptr && display == pluginDisplay.load())
         return 0;
 
-    if (const auto previous = previousHandler.load())
+    const auto previous = previousHandler.load();
+    if (previous != nullptr && previous != &handleXError)
         return previous (display, event);
     return 0;
 }
@@ -40,7 +46,13 @@ public:
     explicit Installation (::Display* display)
     {
         pluginDisplay = display;
-        previousHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (handleXError);
+        if (inChain)
+            return; // still called by the chain from an earlier installation: only the display is new
+
+        const auto previous = juce::X11Symbols::getInstance()->xSetErrorHandler (handleXError);
+        if (previous != &handleXError)
+            previousHandler = previous;
+        inChain = true;
     }
 
     ~Installation() override
@@ -57,13 +69,16 @@ public:
             return;
         }
 
-        // Xlib cannot say which handler is current without replacing it.
+        // Xlib cannot say which handler is current without replacing it. Only while this one is
+        // current does nobody else hold it: otherwise it stays in the chain, passing everything on.
         const auto replaced = symbols->xSetErrorHandler (previousHandler.load());
-        if (replaced != &handleXError)
+        if (replaced == &handleXError)
         {
-            symbols->xSetErrorHandler (replaced);
-            keepModuleLoaded();
+            inChain = false;
+            return;
         }
+        symbols->xSetErrorHandler (replaced);
+        keepModuleLoaded();
     }
 
     static inline Installation* current = nullptr;

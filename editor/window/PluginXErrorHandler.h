@@ -16,6 +16,8 @@ public:
     // Installs the handler unless it is installed already. Message thread, before the plug-in makes
     // a window. When JUCE shuts down in this module, the previous handler is put back, but only
     // while the current one is still this one: a handler installed later may chain to it, and then
-    // the module stays loaded so that the chain keeps working.
+    // the module stays loaded and the handler stays in the chain, so that the chain keeps working.
+    // When JUCE comes back while the handler is still in the chain, the handler only takes the new
+    // display: installed again, it would hand errors to itself, or to a handler that hands them back.
     static void installOnce();
 };
