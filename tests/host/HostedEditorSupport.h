@@ -165,10 +165,13 @@ protected:
         description = *found[0];
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load()
+    std::unique_ptr<juce::AudioPluginInstance> load() { return load (description); }
+
+    // The plug-in from another module, as a copy of the bundle elsewhere makes one.
+    std::unique_ptr<juce::AudioPluginInstance> load (const juce::PluginDescription& module)
     {
         juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 48000.0, 256, error);
+        auto instance = format.createInstanceFromDescription (module, 48000.0, 256, error);
         EXPECT_NE (instance, nullptr) << error;
         if (instance != nullptr)
             instance->prepareToPlay (48000.0, 256);

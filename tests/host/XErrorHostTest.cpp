@@ -12,12 +12,77 @@
 #include "HostXErrorLog.h"
 #include "HostedEditorSupport.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
 using host_test::HostXErrorLog;
 using host_test::pumpHost;
+
+// Ends the process with a message when the code in its scope has not finished in time. A chain of
+// X error handlers that loops never returns from an error: without this the run would stall instead
+// of failing.
+class Watchdog
+{
+public:
+    Watchdog (const char* what, std::chrono::seconds limit)
+        : thread ([this, what, limit]
+                  {
+                      std::unique_lock lock (mutex);
+                      if (!finished.wait_for (lock, limit, [this] { return done; }))
+                      {
+                          std::fprintf (stderr, "%s did not return within %d s: the X error handlers loop\n", what,
+                                        (int)limit.count());
+                          std::fflush (stderr);
+                          std::_Exit (1);
+                      }
+                  })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::scoped_lock lock (mutex);
+            done = true;
+        }
+        finished.notify_one();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread; // last: it starts once the members it waits on exist
+};
+
+// A second copy of the built bundle, in a folder of its own: a module of its own in this process,
+// with its own JUCE and its own statics, as a second product built from this code would be. Made
+// once, in the run's own home folder, which goes with the run; the host keeps every module it
+// loaded until it ends.
+juce::File secondBundleDirectory()
+{
+    static const juce::File copy = []
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                .getNonexistentChildFile ("second-module", {}, false);
+        const auto bundle = folder.getChildFile (host_test::bundleDirectory().getFileName());
+        if (!folder.createDirectory() || !host_test::bundleDirectory().copyDirectoryTo (bundle))
+            return juce::File();
+        return bundle;
+    }();
+    return copy;
+}
 
 class HostXErrors : public host_test::HostedPluginTest
 {
@@ -74,8 +139,26 @@ protected:
         XSync (display, False);
         HostXErrorLog::clear();
 
+        const Watchdog watchdog ("An X error on the host's connection", std::chrono::seconds (60));
         XMapWindow (display, gone);
         XSync (display, False);
+    }
+
+    // A BadWindow on each of the host's connections reaches the host's handler once, with that
+    // connection, and the call that made it returns.
+    void expectEachHostErrorToReachTheHostOnce()
+    {
+        auto* hostJuceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
+        ASSERT_NE (hostJuceDisplay, nullptr);
+        for (auto* display : {probe, hostJuceDisplay})
+        {
+            makeABadWindowError (display);
+            const auto entries = HostXErrorLog::entries();
+            ASSERT_EQ (entries.size(), 1u) << (display == probe ? "test connection" : "host's JUCE connection");
+            EXPECT_EQ (entries[0].display, display);
+            EXPECT_EQ (entries[0].errorCode, BadWindow);
+            EXPECT_EQ (entries[0].requestCode, 8); // X_MapWindow
+        }
     }
 
     ::Display* probe = nullptr;
@@ -127,16 +210,83 @@ TEST_F (HostXErrors, AnErrorOnTheHostsOwnConnectionStillReachesTheHostsHandlerOn
     ASSERT_NE (open.waitForPluginWindow (probe), (::Window)0);
     EXPECT_FALSE (HostXErrorLog::isCurrentHandler()) << "the plug-in put no handler of its own in front";
 
-    auto* hostJuceDisplay = juce::XWindowSystem::getInstance()->getDisplay();
-    ASSERT_NE (hostJuceDisplay, nullptr);
-    for (auto* display : {probe, hostJuceDisplay})
+    expectEachHostErrorToReachTheHostOnce();
+}
+
+// Two modules of the plug-in in one host, each with its own handler chained after the one before
+// it, come and go in orders where a module's JUCE shuts down while the other's handler still sits in
+// front, and then comes back. Its handler stays in the chain meanwhile: coming back, it must not be
+// installed again, which would make it hand errors to itself, or to the other module's handler,
+// which hands them back. An error of the host's must still reach the host's handler once, and the
+// call that made it must return.
+TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
+{
+    const auto second = secondBundleDirectory();
+    ASSERT_TRUE (second.isDirectory()) << "the bundle could not be copied";
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, second.getFullPathName());
+    ASSERT_EQ (found.size(), 1) << second.getFullPathName();
+    const std::map<char, juce::PluginDescription> modules{{'A', description}, {'B', *found[0]}};
+
+    // "A+": a new instance of module A with its window open; "A-": A's last instance goes.
+    const std::vector<std::vector<std::string>> sequences{
+        {"A+", "B+", "A-", "B-", "A+"},
+        {"A+", "B+", "A-", "A+"},
+    };
+    for (const auto& sequence : sequences)
     {
-        makeABadWindowError (display);
-        const auto entries = HostXErrorLog::entries();
-        ASSERT_EQ (entries.size(), 1u) << (display == probe ? "test connection" : "host's JUCE connection");
-        EXPECT_EQ (entries[0].display, display);
-        EXPECT_EQ (entries[0].errorCode, BadWindow);
-        EXPECT_EQ (entries[0].requestCode, 8); // X_MapWindow
+        std::string steps;
+        for (const auto& step : sequence)
+            steps += step + " ";
+        SCOPED_TRACE (steps);
+        ASSERT_TRUE (HostXErrorLog::isCurrentHandler()) << "the host's handler must be current before the modules";
+
+        struct Shown
+        {
+            std::unique_ptr<juce::AudioPluginInstance> plugin;
+            std::unique_ptr<OpenWindow> open;
+            ::Window pluginWindow = 0;
+
+            void close()
+            {
+                open.reset();
+                plugin.reset();
+            }
+        };
+        std::map<char, Shown> shown;
+        for (const auto& step : sequence)
+        {
+            auto& module = shown[step[0]];
+            if (step[1] == '-')
+            {
+                module.close();
+                continue;
+            }
+            module.plugin = load (modules.at (step[0]));
+            ASSERT_NE (module.plugin, nullptr) << step;
+            module.open = std::make_unique<OpenWindow> (*module.plugin);
+            module.pluginWindow = module.open->waitForPluginWindow (probe);
+            ASSERT_NE (module.pluginWindow, (::Window)0) << step << ": the window did not open";
+        }
+
+        expectEachHostErrorToReachTheHostOnce();
+
+        // The module that came back keeps its own errors from the host: its window is destroyed from
+        // outside and then closed, with the other module's still open.
+        const auto cameBack = sequence.back()[0];
+        XDestroyWindow (probe, shown[cameBack].pluginWindow);
+        XSync (probe, False);
+        EXPECT_TRUE (host_test::pumpHostUntil (
+            [&] { return !host_test::isViewable (probe, shown[cameBack].pluginWindow); }, 30000))
+            << "the destroyed window still shows";
+
+        // Each leaves as the other's handler expects: the later one first.
+        for (const auto module : {'B', 'A'})
+            shown[module].close();
+        const auto fromPlugin = errorsFromThePlugin();
+        EXPECT_TRUE (fromPlugin.empty()) << fromPlugin.size() << " errors: " << describe (fromPlugin);
+        EXPECT_TRUE (HostXErrorLog::isCurrentHandler()) << "the chain did not unwind to the host's handler";
+        HostXErrorLog::clear();
     }
 }
 
@@ -174,6 +324,17 @@ TEST_F (HostXErrors, ThePluginsHandlerLeavesWithItsLastInstanceUnlessAnotherCame
     makeABadWindowError (probe);
     EXPECT_EQ (HostXErrorLog::entries().size(), 1u);
 
-    HostXErrorLog::install();
+    // The host takes its later handler away as it came: the plug-in's is current again, still in the
+    // chain. A window opened now finds it there, and it leaves with the next last instance.
+    XSetErrorHandler (handlerBeforeLater);
+    {
+        auto plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        OpenWindow open (*plugin);
+        ASSERT_NE (open.waitForPluginWindow (probe), (::Window)0);
+        EXPECT_FALSE (HostXErrorLog::isCurrentHandler());
+        expectEachHostErrorToReachTheHostOnce();
+    }
+    EXPECT_TRUE (HostXErrorLog::isCurrentHandler()) << "the plug-in's handler stayed after its last instance";
 }
 } // namespace
