@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "support/RealPointer.h"
+#include "support/RepaintRequestCounter.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,29 +67,7 @@ inline void showLook (juce::Button& button, const ButtonLook& look)
     button.setState (look.state);
 }
 
-// Counts the repaints a component asks for. JUCE tells a component's cached image of every repaint
-// request at the moment it is made, before anything reaches the window system, so the count does
-// not depend on how soon the X server answers. It draws the component as it would be drawn without.
-struct RepaintRequestCounter : juce::CachedComponentImage
-{
-    explicit RepaintRequestCounter (juce::Component& c) : owner (c) {}
-
-    void paint (juce::Graphics& g) override { owner.paintEntireComponent (g, false); }
-    bool invalidateAll() override
-    {
-        ++requests;
-        return true;
-    }
-    bool invalidate (const juce::Rectangle<int>&) override
-    {
-        ++requests;
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    int requests = 0;
-};
+using test_support::RepaintRequestCounter;
 
 // A widget that counts the repaints it asks for, shown in its own desktop window (under Xvfb) as a
 // host shows it. A widget that repaints from a posted call or a timer does so only while the message

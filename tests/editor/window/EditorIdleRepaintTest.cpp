@@ -6,18 +6,26 @@
 #include "editor/panel/TransferFunctionPanel.h"
 #include "engine/LayeredTransferFunction.h"
 #include "support/RealPointer.h"
+#include "support/RepaintRequestCounter.h"
 #include "toolkit/visualizer/WaveformVisualizer.h"
 
 #include <functional>
 
 namespace
 {
-// A desktop window around the editor that counts every paint reaching the screen: any repaint of
-// any child paints this window's region, and paintOverChildren runs for it.
+// A desktop window around the editor that counts the paints reaching the screen (paintOverChildren
+// runs for every one) and the repaints the editor asks for: any child's request reaches this
+// window's cached image when it is made. Idle is judged on the requests: on a busy machine the X
+// server may send an expose late, which paints without anything in the window having changed.
 struct PaintCountingHost : juce::Component
 {
+    PaintCountingHost() { setCachedComponentImage (counter = new test_support::RepaintRequestCounter (*this)); }
+
     void paintOverChildren (juce::Graphics&) override { ++paints; }
+    int requests() const { return counter->requests; }
+
     int paints = 0;
+    test_support::RepaintRequestCounter* counter; // owned by the component
 };
 
 // Each wait below ends as soon as its condition holds; the limit only bounds a failing run, and is
@@ -127,17 +135,17 @@ TEST_F (EditorIdleRepaint, AnIdleWindowPaintsNothing)
         << "the curve view never showed the current curve";
     ASSERT_TRUE (runSilentlyUntil ([this] { return editor->getMeterLevel() == 0.0; }))
         << "the meter never came to rest";
-    ASSERT_TRUE (test_support::pumpMessagesUntilQuiet ([this] { return host.paints; }, quietMs, settleTimeoutMs,
-                                                       [this] { processSilentBlock(); }))
+    ASSERT_TRUE (test_support::pumpMessagesUntilQuiet ([this] { return host.paints + host.requests(); }, quietMs,
+                                                       settleTimeoutMs, [this] { processSilentBlock(); }))
         << "the window never stopped painting";
-    host.paints = 0;
+    host.counter->requests = 0;
 
     runSilently (1000);
-    EXPECT_EQ (host.paints, 0);
+    EXPECT_EQ (host.requests(), 0);
 
     // The counter itself works: an edit repaints.
     controller().getTransferFunction().setBaseLayerValue (8000, 0.9);
     controller().getTransferFunction().setRenderMode (dsp_core::LayeredTransferFunction::RenderMode::BaseLayer);
-    EXPECT_TRUE (runSilentlyUntil ([this] { return host.paints > 0; })) << "an edit painted nothing";
+    EXPECT_TRUE (runSilentlyUntil ([this] { return host.requests() > 0; })) << "an edit asked for no repaint";
 }
 } // namespace
