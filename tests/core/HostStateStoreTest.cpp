@@ -220,6 +220,53 @@ TEST (ProcessorState, PostedRestoreDoesNothingOnceTheProcessorIsGone)
 }
 
 //======================================================================================================
+// An edit open in the window when the host restores (a paint stroke, a harmonic slider held down)
+// was editing a curve that is gone, in a history the restore clears. When the edit ends, its step
+// holds only what it changed in the restored curve: its undo goes back to that curve, not to the
+// one before the restore.
+
+class AnEditOpenAcrossARestore : public ::testing::TestWithParam<bool> // restored on a host's thread
+{
+};
+
+TEST_P (AnEditOpenAcrossARestore, RecordsOnlyWhatItChangesInTheRestoredCurve)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    auto& controller = *processor.getController();
+    auto& function = processor.getLUTRenderer().getTransferFunction();
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+
+    controller.beginTransaction();
+    function.setCoefficient (2, 0.75);
+
+    if (GetParam())
+        restoreFromAnotherThread (processor, saved);
+    else
+        restore (processor, saved);
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 30000))
+        << "the restore never reached the message thread";
+    const auto restoredCoefficients = function.getCoefficients();
+
+    function.setCoefficient (3, 0.125);
+    controller.commitTransaction ("Drag Harmonic");
+
+    auto& undoManager = processor.getUndoManager();
+    ASSERT_EQ (undoManager.getUndoDescriptions().joinIntoString (", "), "Drag Harmonic");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (function.getCoefficients(), restoredCoefficients);
+}
+
+INSTANTIATE_TEST_SUITE_P (Threads, AnEditOpenAcrossARestore, ::testing::Values (false, true),
+                          [] (const auto& testInfo) {
+                              return std::string (testInfo.param ? "RestoredOnAHostThread"
+                                                                 : "RestoredOnTheMessageThread");
+                          });
+
+//======================================================================================================
 struct MalformedBlob
 {
     const char* name;
