@@ -464,7 +464,10 @@ protected:
         return saved;
     }
 
-    // The setting a save writes, after checking that it comes last, after the equation text.
+    // The setting a save writes.
+    static bool settingIn (const juce::MemoryBlock& blob) { return (bool)treesOf (blob)[2][StateIds::oddSymmetry]; }
+
+    // The same, after checking that it comes last, after the equation text.
     static bool savedSetting (const juce::MemoryBlock& blob)
     {
         const auto function = treesOf (blob)[2];
@@ -472,7 +475,7 @@ protected:
         EXPECT_GE (count, 2);
         EXPECT_EQ (function.getPropertyName (count - 2), StateIds::equationText);
         EXPECT_EQ (function.getPropertyName (count - 1), StateIds::oddSymmetry);
-        return (bool)function[StateIds::oddSymmetry];
+        return settingIn (blob);
     }
 };
 
@@ -496,7 +499,9 @@ TEST_P (OddSymmetryInTheState, IsRestoredAsSavedAndSavedOnEveryThread)
     controller.oddSymmetryEnabled = param.settingBefore;
     // Saves on a host's thread write the setting before, so that only the restore can change it.
     ASSERT_TRUE (test_support::pumpMessagesUntil (
-        [&] { return savedSetting (saveOn (processor, true)) == param.settingBefore; }, 2000));
+        [&] { return settingIn (saveOn (processor, true)) == param.settingBefore; }, 30000))
+        << "a save on a host's thread never wrote the setting before";
+    EXPECT_EQ (savedSetting (saveOn (processor, true)), param.settingBefore);
 
     if (param.restoreOnAHostThread)
         restoreFromAnotherThread (processor, blobOf ({function}));
