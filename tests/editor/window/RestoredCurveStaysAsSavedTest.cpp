@@ -64,15 +64,17 @@ protected:
         EXPECT_EQ (coordinator().currentMode(), tfe::Spline);
         EXPECT_FALSE (controller().oddSymmetryEnabled);
 
-        const auto& fitConfig = coordinator().getSplineMode()->getFitConfig();
-        controller().executeWithUndo (
-            "Move Anchor",
-            [&] {
-                controller().setSplineAnchors ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}}, fitConfig);
-            });
+        moveAnchorsTo ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}});
         const auto saved = saveNow();
         EXPECT_EQ (savedAnchors.size(), 3u);
         return saved;
+    }
+
+    // One step "Move Anchor" that hands Spline mode's anchors over as a finished drag does.
+    void moveAnchorsTo (const Anchors& moved)
+    {
+        const auto& fitConfig = coordinator().getSplineMode()->getFitConfig();
+        controller().executeWithUndo ("Move Anchor", [&] { controller().setSplineAnchors (moved, fitConfig); });
     }
 
     // What the host saves now; the function's anchors are kept to compare with.
@@ -216,13 +218,16 @@ protected:
 
     // The lopsided curve saved with `mode` as the mode to show; the window stays in Spline mode. A
     // state of another mode holds spline anchors when they outlived the restore of a state without
-    // any, whose spline layer keeps the anchors it has.
-    juce::MemoryBlock saveInMode (int mode)
+    // any, whose spline layer keeps the anchors it has. Then the user moves the anchors on, so that
+    // the gesture starts from another curve than the saved one.
+    juce::MemoryBlock saveInModeAndMoveOn (int mode)
     {
         shapeALopsidedCurveAndSave();
         const auto shownMode = processor->editingMode.exchange (mode);
         const auto saved = saveNow();
         processor->editingMode = shownMode;
+
+        moveAnchorsTo ({{-1.0, -0.5}, {-0.2, 0.1}, {1.0, 0.9}});
         return saved;
     }
 
@@ -268,8 +273,9 @@ protected:
 TEST_P (ARestoreDuringASplineGesture, EndsItWithoutAStepOrAHostNotice)
 {
     const auto& row = GetParam();
-    const auto saved = saveInMode (row.savedMode);
+    const auto saved = saveInModeAndMoveOn (row.savedMode);
     ASSERT_EQ (coordinator().currentMode(), tfe::Spline);
+    ASSERT_NE (anchors(), savedAnchors) << "the curve on screen is not the saved one";
     runPostedCalls();
 
     if (row.gesture == Gesture::drag)
@@ -278,7 +284,6 @@ TEST_P (ARestoreDuringASplineGesture, EndsItWithoutAStepOrAHostNotice)
         nudgeDown();
     ASSERT_FALSE (HasFatalFailure());
     ASSERT_TRUE (controller().isTransactionOpen());
-    ASSERT_NE (anchors(), savedAnchors) << "the curve on screen is not the saved one";
 
     host.told = 0;
     restore (saved);
