@@ -338,6 +338,12 @@ void HostStateStore::restoreTransferFunction (const juce::ValueTree& tree)
         if (tree.hasProperty (StateIds::equationText))
             controller->equationText = tree[StateIds::equationText].toString();
         controller->oddSymmetryEnabled = oddSymmetryFrom (tree);
+
+        // An edit open in the window (a drag, a nudge series, a stroke) was editing the curve that
+        // is gone now, and the parameters' restore has cleared the history it would go into: from
+        // here it records only what it changes in the restored state. An open window ends Spline
+        // mode's gestures from onTransferFunctionRestored, with nothing to record.
+        controller->rebaseTransaction();
     }
 
     // From here a save on another thread writes the restored function; a tree posted since stays

@@ -43,7 +43,8 @@ public:
 
     // The message-thread part of a restore: the function from the tree, its render mode from the
     // processor's editing mode, an immediate render, the controller's preset path, equation text and
-    // odd symmetry, then the processor's onTransferFunctionRestored.
+    // odd symmetry, an open transaction started over from the restored state, then the processor's
+    // onTransferFunctionRestored.
     void restoreTransferFunction (const juce::ValueTree& tree);
 
     // Publishes the function, the controller's texts and its odd symmetry for saves on other threads

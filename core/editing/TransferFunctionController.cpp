@@ -250,6 +250,12 @@ void TransferFunctionController::cancelTransaction()
     pendingBefore = Snapshot{};
 }
 
+void TransferFunctionController::rebaseTransaction()
+{
+    if (transactionOpen)
+        pendingBefore = captureSnapshot();
+}
+
 void TransferFunctionController::executeWithUndo (const juce::String& name, const std::function<void()>& edit)
 {
     const auto before = captureSnapshot();

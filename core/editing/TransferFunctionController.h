@@ -118,6 +118,12 @@ public:
     // Restores the state of beginTransaction. Does nothing when no transaction is open.
     void cancelTransaction();
 
+    // Starts an open transaction over from the current state, as if beginTransaction were called
+    // now, for a change that replaced what it was editing without a step of its own (a host's
+    // restore): the edit in progress records only what it changes from here. Does nothing when no
+    // transaction is open.
+    void rebaseTransaction();
+
     // Runs `edit` and records one step under `name` when it changed the state, emitting the events
     // of what changed. Independent of an open transaction.
     void executeWithUndo (const juce::String& name, const std::function<void()>& edit);

@@ -436,7 +436,7 @@ void TransferFunctionPanel::oddSymmetryChanged()
 
 void TransferFunctionPanel::showOddSymmetrySetting()
 {
-    oddSymmetryButton->setToggleState (controller.oddSymmetryEnabled, juce::dontSendNotification);
+    oddSymmetryChanged(); // the toggle, as the listener shows it
 
     // A mode that is not active reads the setting when it is activated.
     if (modeCoordinator == nullptr)

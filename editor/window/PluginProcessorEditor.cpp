@@ -627,8 +627,16 @@ void PluginProcessorEditor::transferFunctionRestored()
     if (transferFunctionPanel != nullptr)
     {
         auto* coordinator = transferFunctionPanel->getModeCoordinator();
-        const auto splineWasShown =
-            coordinator != nullptr && coordinator->currentMode() == transfer_function_editor::Spline;
+        auto* shownSpline = coordinator != nullptr && coordinator->currentMode() == transfer_function_editor::Spline
+                                ? coordinator->getSplineMode()
+                                : nullptr;
+
+        // A drag or nudge series in Spline mode was editing the curve that has been replaced. It
+        // ends while the mode is still shown: a switch to another mode would end a drag by handing
+        // the mode's anchors from before the change to the function.
+        if (shownSpline != nullptr)
+            shownSpline->endGestureForOutsideChange();
+
         if (controller != nullptr)
         {
             const auto mode = processor.editingMode.load();
@@ -641,14 +649,14 @@ void PluginProcessorEditor::transferFunctionRestored()
                 controller->getTransferFunction().setRenderMode (renderMode);
         }
         // A mode already shown is not activated again: Spline mode's working copy still holds the
-        // anchors from before the restore.
-        if (splineWasShown && coordinator->currentMode() == transfer_function_editor::Spline)
-            if (auto* spline = coordinator->getSplineMode())
-                spline->takeRestoredAnchors();
+        // anchors from before the change.
+        if (shownSpline != nullptr && coordinator->currentMode() == transfer_function_editor::Spline)
+            shownSpline->takeRestoredAnchors();
 
         // A host restore sets odd symmetry without telling the symmetry listeners, whose reactions
         // would make the restored curve symmetric, and a mode already shown is not activated again:
-        // its view follows the setting here.
+        // its view follows the setting here. After a preset load or Initialize Preset the listeners
+        // have been told, and this shows what they show already.
         transferFunctionPanel->showOddSymmetrySetting();
         transferFunctionPanel->updateForCurrentMode();
     }

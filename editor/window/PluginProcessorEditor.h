@@ -112,7 +112,13 @@ private:
 
     void updateUndoRedoButtons();
     void onUndoStateChanged (const tfe::events::UndoStateChanged& event);
+
+    // The processor's onTransferFunctionRestored: the function and its settings were replaced by a
+    // host's restore, a preset load or an undo or redo of one, or Initialize Preset. Ends a Spline
+    // gesture that was editing the old curve, shows the processor's editing mode, gives a Spline
+    // mode that stays shown the new anchors, and shows odd symmetry and the preset.
     void transferFunctionRestored();
+
     void refreshPresetBar();
     juce::String getStatusText() const;
     void updateMeter();

@@ -220,6 +220,53 @@ TEST (ProcessorState, PostedRestoreDoesNothingOnceTheProcessorIsGone)
 }
 
 //======================================================================================================
+// An edit open in the window when the host restores (a paint stroke, a harmonic slider held down)
+// was editing a curve that is gone, in a history the restore clears. When the edit ends, its step
+// holds only what it changed in the restored curve: its undo goes back to that curve, not to the
+// one before the restore.
+
+class AnEditOpenAcrossARestore : public ::testing::TestWithParam<bool> // restored on a host's thread
+{
+};
+
+TEST_P (AnEditOpenAcrossARestore, RecordsOnlyWhatItChangesInTheRestoredCurve)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    auto& controller = *processor.getController();
+    auto& function = processor.getLUTRenderer().getTransferFunction();
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+
+    controller.beginTransaction();
+    function.setCoefficient (2, 0.75);
+
+    if (GetParam())
+        restoreFromAnotherThread (processor, saved);
+    else
+        restore (processor, saved);
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 30000))
+        << "the restore never reached the message thread";
+    const auto restoredCoefficients = function.getCoefficients();
+
+    function.setCoefficient (3, 0.125);
+    controller.commitTransaction ("Drag Harmonic");
+
+    auto& undoManager = processor.getUndoManager();
+    ASSERT_EQ (undoManager.getUndoDescriptions().joinIntoString (", "), "Drag Harmonic");
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_EQ (function.getCoefficients(), restoredCoefficients);
+}
+
+INSTANTIATE_TEST_SUITE_P (Threads, AnEditOpenAcrossARestore, ::testing::Values (false, true),
+                          [] (const auto& testInfo) {
+                              return std::string (testInfo.param ? "RestoredOnAHostThread"
+                                                                 : "RestoredOnTheMessageThread");
+                          });
+
+//======================================================================================================
 struct MalformedBlob
 {
     const char* name;
@@ -417,7 +464,10 @@ protected:
         return saved;
     }
 
-    // The setting a save writes, after checking that it comes last, after the equation text.
+    // The setting a save writes.
+    static bool settingIn (const juce::MemoryBlock& blob) { return (bool)treesOf (blob)[2][StateIds::oddSymmetry]; }
+
+    // The same, after checking that it comes last, after the equation text.
     static bool savedSetting (const juce::MemoryBlock& blob)
     {
         const auto function = treesOf (blob)[2];
@@ -425,7 +475,7 @@ protected:
         EXPECT_GE (count, 2);
         EXPECT_EQ (function.getPropertyName (count - 2), StateIds::equationText);
         EXPECT_EQ (function.getPropertyName (count - 1), StateIds::oddSymmetry);
-        return (bool)function[StateIds::oddSymmetry];
+        return settingIn (blob);
     }
 };
 
@@ -449,7 +499,9 @@ TEST_P (OddSymmetryInTheState, IsRestoredAsSavedAndSavedOnEveryThread)
     controller.oddSymmetryEnabled = param.settingBefore;
     // Saves on a host's thread write the setting before, so that only the restore can change it.
     ASSERT_TRUE (test_support::pumpMessagesUntil (
-        [&] { return savedSetting (saveOn (processor, true)) == param.settingBefore; }, 2000));
+        [&] { return settingIn (saveOn (processor, true)) == param.settingBefore; }, 30000))
+        << "a save on a host's thread never wrote the setting before";
+    EXPECT_EQ (savedSetting (saveOn (processor, true)), param.settingBefore);
 
     if (param.restoreOnAHostThread)
         restoreFromAnotherThread (processor, blobOf ({function}));

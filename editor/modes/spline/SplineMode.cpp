@@ -207,7 +207,9 @@ void SplineMode::onSplineChanged (const tfe::events::SplineChanged& event)
 void SplineMode::endGestureForOutsideChange()
 {
     // The change replaces what the gesture was editing. Its transaction is closed: during an undo
-    // or redo that records nothing, otherwise the gesture's edit so far is kept as its own step.
+    // or redo that records nothing, and after a host restore, which starts the transaction over
+    // from the restored state, nothing has changed since; otherwise the gesture's edit so far is
+    // kept as its own step.
     if (nudgePending)
         commitPendingNudge();
 

@@ -87,6 +87,13 @@ public:
     // takes the restored anchors as it takes an undo's, so that the next edit starts from them.
     void takeRestoredAnchors();
 
+    // Ends a drag or a nudge series whose anchors a change from outside has replaced, without
+    // handing the working copy over; the open transaction is committed, which records nothing when
+    // nothing changed since it began. The window calls it on a restore while Spline mode is still
+    // shown: deactivated by a switch to another mode, the mode would end a drag by handing its
+    // anchors from before the restore to the function.
+    void endGestureForOutsideChange();
+
     //==============================================================================================
     // Nearest anchor within `radius` pixels (the hit radius when negative), the first on ties; -1.
     int hitTestAnchor (juce::Point<float> position, float radius = -1.0f) const;
@@ -135,7 +142,6 @@ private:
     void updateHover (juce::Point<float> position);
     void finishDrag();
     void finishLasso();
-    void endGestureForOutsideChange();
     void moveDraggedAnchors (const juce::MouseEvent& e);
     void nudgeAnchor (int index, double dx, double dy);
     bool handleArrowKey (const juce::KeyPress& key);

@@ -52,21 +52,38 @@ public:
 
     void closeWindow() { editor.reset(); }
 
-    // A press and release at the middle of `target`, delivered by the window's peer.
-    void click (juce::Component& target)
+    // A mouse event at `position` in the window, with `buttons` held, delivered by the window's peer.
+    void sendMouse (juce::Point<float> position, juce::ModifierKeys buttons)
     {
         auto* peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
-        const auto position = editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-        const auto send = [&] (juce::ModifierKeys modifiers)
-        {
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    juce::Time::currentTimeMillis());
-        };
-        send ({});
-        send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-        send ({});
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
+    // A press and release at `position` in the window.
+    void clickAt (juce::Point<float> position)
+    {
+        sendMouse (position, {});
+        sendMouse (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        sendMouse (position, {});
+    }
+
+    // A press and release at the middle of `target`.
+    void click (juce::Component& target)
+    {
+        clickAt (editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat());
+    }
+
+    // Gives `target` the keyboard focus and keeps it there. On a bare Xvfb the X server's note that
+    // the window has the focus can arrive late, and the window would then take the focus for itself;
+    // once it has lost and regained the focus through its peer, it hands it back to `target`.
+    void focusThroughThePeer (juce::Component& target)
+    {
+        target.grabKeyboardFocus();
+        editor->getPeer()->handleFocusLoss();
+        editor->getPeer()->handleFocusGain();
     }
 
     // Desktop windows that were not there before the window opened, by name.

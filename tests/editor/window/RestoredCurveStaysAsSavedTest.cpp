@@ -3,7 +3,8 @@
 // that is open in any mode when the host restores. Spline mode makes the anchors odd-symmetric when
 // it is activated with odd symmetry on, so the setting has to come back with the state; and the
 // window, which follows every restore, may show it but must not act on it: no curve change, no undo
-// step, nothing told to the host.
+// step, nothing told to the host. That holds also while the user is in the middle of a drag or a
+// nudge series in Spline mode when the host restores.
 #include "tests/editor/window/HostedEditorWindow.h"
 
 #include "core/editing/EditingMode.h"
@@ -15,6 +16,9 @@
 #include "engine/LayeredTransferFunction.h"
 #include "support/HostChangeListener.h"
 
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace
@@ -60,15 +64,23 @@ protected:
         EXPECT_EQ (coordinator().currentMode(), tfe::Spline);
         EXPECT_FALSE (controller().oddSymmetryEnabled);
 
-        const auto& fitConfig = coordinator().getSplineMode()->getFitConfig();
-        controller().executeWithUndo (
-            "Move Anchor",
-            [&] {
-                controller().setSplineAnchors ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}}, fitConfig);
-            });
-        savedAnchors = anchors();
+        moveAnchorsTo ({{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}});
+        const auto saved = saveNow();
         EXPECT_EQ (savedAnchors.size(), 3u);
+        return saved;
+    }
 
+    // One step "Move Anchor" that hands Spline mode's anchors over as a finished drag does.
+    void moveAnchorsTo (const Anchors& moved)
+    {
+        const auto& fitConfig = coordinator().getSplineMode()->getFitConfig();
+        controller().executeWithUndo ("Move Anchor", [&] { controller().setSplineAnchors (moved, fitConfig); });
+    }
+
+    // What the host saves now; the function's anchors are kept to compare with.
+    juce::MemoryBlock saveNow()
+    {
+        savedAnchors = anchors();
         juce::MemoryBlock saved;
         processor->getStateInformation (saved);
         return saved;
@@ -136,7 +148,9 @@ TEST_F (ARestoredCurveStaysAsSaved, InAWindowOpenInAnyModeWhenTheHostRestores)
         ASSERT_EQ (coordinator().currentMode(), mode);
         ASSERT_TRUE (controller().oddSymmetryEnabled);
         if (mode == tfe::Spline)
+        {
             ASSERT_FALSE (coordinator().getSplineMode()->getSymmetryPartners().empty()) << "the fitted curve's pairs";
+        }
 
         EXPECT_EQ (host.toldDuring ([&] { restore (saved); }), 0);
         expectTheSavedCurveShownAsSaved();
@@ -172,4 +186,129 @@ TEST_F (ARestoredCurveStaysAsSaved, HarmonicModeShowsTheEvenHarmonicsByTheRestor
         EXPECT_TRUE (steps().isEmpty()) << steps().joinIntoString (", ");
     }
 }
+
+//======================================================================================================
+// The host restores while a drag or a nudge series in Spline mode is open. The gesture was editing a
+// curve that is gone, in the history the restore clears: the restore ends it, nothing of it becomes
+// a step or reaches the host, and the function keeps the restored anchors, also when the restored
+// mode is another one and Spline mode goes.
+enum class Gesture
+{
+    drag,
+    nudge
+};
+
+struct GestureAtRestore
+{
+    const char* name;
+    Gesture gesture;
+    int savedMode; // the mode shown when the host saved
+};
+
+void PrintTo (const GestureAtRestore& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ARestoreDuringASplineGesture : public ARestoredCurveStaysAsSaved,
+                                     public ::testing::WithParamInterface<GestureAtRestore>
+{
+protected:
+    SplineMode& spline() { return *coordinator().getSplineMode(); }
+
+    // The lopsided curve saved with `mode` as the mode to show; the window stays in Spline mode. A
+    // state of another mode holds spline anchors when they outlived the restore of a state without
+    // any, whose spline layer keeps the anchors it has. Then the user moves the anchors on, so that
+    // the gesture starts from another curve than the saved one.
+    juce::MemoryBlock saveInModeAndMoveOn (int mode)
+    {
+        shapeALopsidedCurveAndSave();
+        const auto shownMode = processor->editingMode.exchange (mode);
+        const auto saved = saveNow();
+        processor->editingMode = shownMode;
+
+        moveAnchorsTo ({{-1.0, -0.5}, {-0.2, 0.1}, {1.0, 0.9}});
+        return saved;
+    }
+
+    juce::Point<float> middleAnchorInWindow()
+    {
+        const auto middle = (int)spline().getAnchors().size() / 2;
+        return editor->getLocalPoint (&spline(), spline().getAnchorScreenPosition (middle));
+    }
+
+    // The middle anchor pressed and moved down; the button stays down.
+    void startADrag()
+    {
+        dragStart = middleAnchorInWindow();
+        sendMouse (dragStart, {});
+        sendMouse (dragStart, juce::ModifierKeys::leftButtonModifier);
+        sendMouse (dragStart + juce::Point<float> (0.0f, 40.0f), juce::ModifierKeys::leftButtonModifier);
+        ASSERT_TRUE (spline().isDraggingAnchor());
+    }
+
+    // The middle anchor clicked, which selects it, then the down arrow: the nudge waits for its commit.
+    void nudgeDown()
+    {
+        clickAt (middleAnchorInWindow());
+        ASSERT_FALSE (spline().getSelection().empty());
+        focusThroughThePeer (spline());
+        ASSERT_TRUE (spline().hasKeyboardFocus (false));
+        ASSERT_TRUE (editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey)));
+        ASSERT_TRUE (spline().hasPendingNudge());
+    }
+
+    // Runs the calls posted until now, among them the host notice of a step just recorded.
+    static void runPostedCalls()
+    {
+        auto hasRun = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([hasRun] { *hasRun = true; });
+        ASSERT_TRUE (test_support::pumpMessagesUntil ([hasRun] { return *hasRun; }, 30000))
+            << "the message loop never ran the calls posted before";
+    }
+
+    juce::Point<float> dragStart;
+};
+
+TEST_P (ARestoreDuringASplineGesture, EndsItWithoutAStepOrAHostNotice)
+{
+    const auto& row = GetParam();
+    const auto saved = saveInModeAndMoveOn (row.savedMode);
+    ASSERT_EQ (coordinator().currentMode(), tfe::Spline);
+    ASSERT_NE (anchors(), savedAnchors) << "the curve on screen is not the saved one";
+    runPostedCalls();
+
+    if (row.gesture == Gesture::drag)
+        startADrag();
+    else
+        nudgeDown();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (controller().isTransactionOpen());
+
+    host.told = 0;
+    restore (saved);
+    runPostedCalls();
+    if (row.gesture == Gesture::drag)
+        sendMouse (dragStart + juce::Point<float> (0.0f, 40.0f), {});
+
+    EXPECT_EQ (anchors(), savedAnchors) << "the function's spline layer";
+    EXPECT_EQ (coordinator().currentMode(), row.savedMode);
+    if (row.savedMode == tfe::Spline)
+    {
+        EXPECT_EQ (spline().getAnchors(), savedAnchors) << "what the next edit starts from";
+    }
+    EXPECT_TRUE (steps().isEmpty()) << steps().joinIntoString (", ");
+    EXPECT_EQ (host.told.load(), 0) << "host notices";
+    EXPECT_FALSE (controller().isTransactionOpen());
+    EXPECT_FALSE (spline().hasPendingNudge());
+    EXPECT_FALSE (spline().isDraggingAnchor());
+}
+
+INSTANTIATE_TEST_SUITE_P (SplineMode, ARestoreDuringASplineGesture,
+                          ::testing::Values (GestureAtRestore{"DragInProgress", Gesture::drag, tfe::Spline},
+                                             GestureAtRestore{"NudgeAwaitingItsCommit", Gesture::nudge, tfe::Spline},
+                                             GestureAtRestore{"DragInProgressIntoPaintMode", Gesture::drag, tfe::Paint},
+                                             GestureAtRestore{"NudgeAwaitingItsCommitIntoPaintMode", Gesture::nudge,
+                                                              tfe::Paint}),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 } // namespace
