@@ -22,41 +22,8 @@ namespace
 // The host blob with the plug-in's editing mode replaced: its render mode, so its curve, changes.
 juce::MemoryBlock withEditingMode (const juce::MemoryBlock& hostBlob, int editingMode)
 {
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return hostBlob;
-    auto* component = xml->getChildByName ("IComponent");
-
-    juce::MemoryBlock state;
-    state.fromBase64Encoding (component->getAllSubText());
-    juce::MemoryInputStream in (state, false);
-    juce::MemoryOutputStream out;
-    while (!in.isExhausted())
-    {
-        const auto startOfTree = in.getPosition();
-        auto tree = juce::ValueTree::readFromStream (in);
-        if (tree.hasType ("LayeredTransferFunction"))
-        {
-            tree.setProperty ("editingMode", editingMode, nullptr);
-            tree.writeToStream (out);
-        }
-        else if (tree.isValid())
-        {
-            tree.writeToStream (out);
-        }
-        else
-        {
-            // JUCE's private trailer (the bypass switch) follows the trees as it was.
-            out.write (static_cast<const char*> (state.getData()) + startOfTree, state.getSize() - (size_t)startOfTree);
-            break;
-        }
-    }
-
-    component->deleteAllTextElements();
-    component->addTextElement (out.getMemoryBlock().toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
+    return host_test::withTransferFunction (hostBlob, [editingMode] (juce::ValueTree& function)
+                                            { function.setProperty ("editingMode", editingMode, nullptr); });
 }
 
 int editingModeIn (const juce::MemoryBlock& hostBlob)

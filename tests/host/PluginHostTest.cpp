@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "HostXErrorLog.h"
+#include "HostedEditorSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,12 +19,7 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-juce::File bundleDirectory()
-{
-    // <bundle>.vst3/Contents/x86_64-linux/<name>.so
-    return juce::File (GF_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
+using host_test::bundleDirectory;
 
 //======================================================================================================
 // The plug-in's own state travels inside JUCE's host blob (XML with the component state in base64),
@@ -264,14 +260,14 @@ protected:
         return instance;
     }
 
-    // The plug-in finishes a restore's transfer-function part on its own message thread.
-    static void letPluginSettle() { juce::Thread::sleep (150); }
-
-    static void pumpHostMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+    // A restore from the host's thread sets the parameters and settings at once and posts the
+    // transfer function to the plug-in's own message thread: true once every restore made so far has
+    // finished there and its curve is in the instance's lookup table.
+    bool restoresHaveFinished()
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-        while (!done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (witness == nullptr)
+            witness = std::make_unique<host_test::MessageThreadWitness> (load());
+        return witness->waitForPostedCalls();
     }
 
     template <typename Sample>
@@ -308,12 +304,13 @@ protected:
         base.setProperty ("tableData", table, nullptr);
 
         setComponentState (plugin, blobOf (trees));
-        letPluginSettle();
+        EXPECT_TRUE (restoresHaveFinished()) << "the distinctive state's curve did not reach the plug-in";
         return componentState (plugin);
     }
 
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
+    std::unique_ptr<host_test::MessageThreadWitness> witness;
 };
 
 TEST_F (HostedPlugin, DescribesItselfAsTheQuillonEffect)
@@ -471,8 +468,8 @@ TEST_F (HostedPlugin, ReportsTheOversamplersLatencyForEveryFactorSetThroughTheSt
         setComponentState (*plugin, blobOf (trees));
 
         // The plug-in tells the host through restartComponent; a fresh preparation asks it again.
-        pumpHostMessagesUntil ([&] { return plugin->getLatencySamples() == expected; }, 2000);
-        EXPECT_EQ (plugin->getLatencySamples(), expected);
+        host_test::pumpHostUntil ([&] { return plugin->getLatencySamples() == expected; }, host_test::settleLimitMs);
+        EXPECT_EQ (plugin->getLatencySamples(), expected) << "the host was not told of the new latency";
         plugin->prepareToPlay (sampleRate, blockSize);
         EXPECT_EQ (plugin->getLatencySamples(), expected);
     }
@@ -490,7 +487,7 @@ TEST_F (HostedPlugin, SingleAndDoublePrecisionGiveTheSameAudio)
     const auto state = distinctiveState (*single);
     setComponentState (*twice, state);
     twice->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
-    letPluginSettle();
+    ASSERT_TRUE (restoresHaveFinished()) << "the restore into the double-precision instance did not finish";
     single->prepareToPlay (sampleRate, blockSize);
     twice->prepareToPlay (sampleRate, blockSize);
 
@@ -530,7 +527,7 @@ TEST_F (HostedPlugin, StateRestoredIntoAFreshInstanceSavesBackByteForByte)
     setComponentState (*fresh, state);
     // Saved at once, while the curve may still be on its way to the plug-in's message thread, and later.
     EXPECT_EQ (componentState (*fresh), state);
-    letPluginSettle();
+    ASSERT_TRUE (restoresHaveFinished()) << "the restore into the fresh instance did not finish";
     EXPECT_EQ (componentState (*fresh), state);
 
     EXPECT_EQ (fresh->getParameters()[0]->getText (fresh->getParameters()[0]->getValue(), 100), "7.50");
@@ -659,7 +656,8 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
         ASSERT_EQ (componentState (*plugin), state) << "blob " << tried << " of " << blob.size() << " bytes";
     }
 
-    letPluginSettle();
+    // Anything a blob made the plug-in post has run by now.
+    ASSERT_TRUE (restoresHaveFinished()) << "the plug-in's message thread did not catch up with the blobs";
     EXPECT_EQ (componentState (*plugin), state);
 }
 } // namespace
