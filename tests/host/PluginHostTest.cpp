@@ -656,7 +656,7 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
         ASSERT_EQ (componentState (*plugin), state) << "blob " << tried << " of " << blob.size() << " bytes";
     }
 
-    // Anything a blob made the plug-in post has run by now.
+    // Anything a blob made the plug-in post has run once the witness's restore has.
     ASSERT_TRUE (restoresHaveFinished()) << "the plug-in's message thread did not catch up with the blobs";
     EXPECT_EQ (componentState (*plugin), state);
 }
