@@ -84,7 +84,8 @@ TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
                           Resize{518, 647, 518, 647}})
     {
         open.editor->setSize (r.width, r.height);
-        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what resizing to " << r.width << " x " << r.height << " set off";
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+            << "what resizing to " << r.width << " x " << r.height << " set off did not finish";
         EXPECT_EQ (open.editor->getWidth(), r.expectedWidth) << r.width << " x " << r.height;
         EXPECT_EQ (open.editor->getHeight(), r.expectedHeight) << r.width << " x " << r.height;
     }
@@ -132,7 +133,7 @@ TEST_F (HostedEditor, OpensAndClosesAHundredTimesWhileAudioRunsAndCurvesRender)
 
     running = false;
     audio.join();
-    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the last restores";
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the last restores did not finish";
     EXPECT_GT (blocks.load(), 100);
     EXPECT_TRUE (plugin->hasEditor());
 }
@@ -146,7 +147,7 @@ TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
     ASSERT_NE (plugin, nullptr);
     test_support::HostChangeListener host;
     plugin->addListener (&host);
-    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what loading the plug-in set off";
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what loading the plug-in set off did not finish";
 
     juce::MemoryBlock initial;
     plugin->getStateInformation (initial);
@@ -154,15 +155,17 @@ TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
     {
         const auto blob = withEditingMode (initial, mode);
         plugin->setStateInformation (blob.getData(), (int)blob.getSize());
-        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the restore of mode " << mode;
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the restore of mode " << mode << " did not finish";
         {
             // Spline mode fits its anchors as it opens: whatever opening posts has run before the count.
             OpenWindow open (*plugin);
             ASSERT_NE (open.editor, nullptr);
             ASSERT_TRUE (open.waitUntilShown()) << "the plug-in's window was not shown and painted in mode " << mode;
-            ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what opening the window in mode " << mode << " set off";
+            ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+                << "what opening the window in mode " << mode << " set off did not finish";
         }
-        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what closing the window in mode " << mode << " set off";
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+            << "what closing the window in mode " << mode << " set off did not finish";
         EXPECT_EQ (host.told, 0) << "mode " << mode;
     }
 
@@ -207,7 +210,7 @@ TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
         EXPECT_EQ (host.told, 1);
     }
 
-    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what closing the window set off";
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what closing the window set off did not finish";
     EXPECT_EQ (host.told, 1) << "closing the window";
     plugin->removeListener (&host);
 }
