@@ -143,6 +143,37 @@ inline float largestDifference (const std::vector<float>& a, const std::vector<f
     return largest;
 }
 
+using ProbeCondition = std::function<bool (const std::vector<float>&)>;
+
+// Probes `plugin`, running the host's loop between probes, until two probes in a row agree and the
+// last one `shows` what is awaited; `steady` receives it. False when that does not happen within
+// `limitMs`.
+inline bool waitForSteadyAudio (juce::AudioPluginInstance& plugin, std::vector<float>& steady,
+                                const ProbeCondition& shows = {}, int limitMs = settleLimitMs)
+{
+    std::vector<float> previous;
+    return pumpHostUntil (
+        [&]
+        {
+            auto probe = audioProbe (plugin);
+            const auto settled = probe == previous && (!shows || shows (probe));
+            previous = std::move (probe);
+            if (settled)
+                steady = previous;
+            return settled;
+        },
+        limitMs);
+}
+
+// A probe that differs from `before` this much somewhere plays another curve: the curves the tests
+// restore lie far apart, while a table rendered again from the same curve fades in with differences
+// of rounding size.
+inline ProbeCondition playsAnotherCurveThan (std::vector<float> before)
+{
+    return [before = std::move (before)] (const std::vector<float>& probe)
+    { return largestDifference (probe, before) > 0.25f; };
+}
+
 // Tells when the plug-in's message thread has run everything posted to it so far, such as the part of
 // a restore from the host's thread that the plug-in finishes there. Every instance of one module
 // shares that thread, which runs posted calls in the order they came. The witness is an instance of
@@ -164,24 +195,18 @@ public:
     {
         if (plugin == nullptr)
             return false;
-        if (shown.empty() && !settle (limitMs))
+        if (shown.empty() && !waitForSteadyAudio (*plugin, shown, {}, limitMs))
             return false;
 
         isUpsideDown = !isUpsideDown;
         juce::MemoryBlock blob;
         plugin->getStateInformation (blob);
         const auto turned = withTransferFunction (blob, [this] (juce::ValueTree& function) { turn (function); });
-        const auto before = shown;
         plugin->setStateInformation (turned.getData(), (int)turned.getSize());
-        return settle (limitMs, [&] (const std::vector<float>& probe)
-                       { return largestDifference (probe, before) > distinctCurves; });
+        return waitForSteadyAudio (*plugin, shown, playsAnotherCurveThan (shown), limitMs);
     }
 
 private:
-    // x and -x through the default settings differ by about twice the probe's amplitude, while a
-    // table rendered again from the same curve fades in with differences of rounding size.
-    static constexpr float distinctCurves = 0.25f;
-
     // Draws the curve from its table alone, a straight line through the origin rising or falling.
     void turn (juce::ValueTree& function) const
     {
@@ -193,22 +218,6 @@ private:
         for (size_t i = 0; i < size; ++i)
             values[i] = (isUpsideDown ? -1.0 : 1.0) * ((double)i / (double)(size - 1) * 2.0 - 1.0);
         base.setProperty ("tableData", table, nullptr);
-    }
-
-    bool settle (int limitMs, const std::function<bool (const std::vector<float>&)>& shows = {})
-    {
-        std::vector<float> previous;
-        return pumpHostUntil (
-            [&]
-            {
-                auto probe = audioProbe (*plugin);
-                const auto settled = probe == previous && (!shows || shows (probe));
-                previous = std::move (probe);
-                if (settled)
-                    shown = previous;
-                return settled;
-            },
-            limitMs);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;

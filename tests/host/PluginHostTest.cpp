@@ -270,6 +270,29 @@ protected:
         return witness->waitForPostedCalls();
     }
 
+    // Restores `state` and waits until the instance's own audio plays its curve. That comes some time
+    // after the plug-in's message thread has applied the restore: a render of the same curve, which
+    // the plug-in's render timer starts meanwhile, holds the new table back while it writes. The
+    // parameters and settings take effect at once, so they go first, with the curve the instance
+    // plays now; once the audio is steady, the state's own curve follows and shows as a clear change.
+    // For an instance with no restore on its way, playing a curve far from the state's. Processes the
+    // instance, and leaves it prepared.
+    bool restoreIntoTheAudio (juce::AudioPluginInstance& plugin, const Bytes& state)
+    {
+        auto parametersAndSettings = treesOf (pluginPart (state));
+        const auto current = treesOf (pluginPart (componentState (plugin)));
+        if (parametersAndSettings.size() != 3 || current.size() != 3)
+            return false;
+        parametersAndSettings[2] = current[2];
+        setComponentState (plugin, blobOf (parametersAndSettings));
+
+        std::vector<float> before, after;
+        if (!host_test::waitForSteadyAudio (plugin, before))
+            return false;
+        setComponentState (plugin, state);
+        return host_test::waitForSteadyAudio (plugin, after, host_test::playsAnotherCurveThan (before));
+    }
+
     template <typename Sample>
     static void fillSine (juce::AudioBuffer<Sample>& buffer, int block, double amplitude, double hz = 440.0)
     {
@@ -303,8 +326,7 @@ protected:
             values[i] = std::sin (3.0 * (double)i / 16383.0 * 2.0 - 1.0);
         base.setProperty ("tableData", table, nullptr);
 
-        setComponentState (plugin, blobOf (trees));
-        EXPECT_TRUE (restoresHaveFinished()) << "the distinctive state's curve did not reach the plug-in";
+        EXPECT_TRUE (restoreIntoTheAudio (plugin, blobOf (trees))) << "the distinctive curve did not reach the audio";
         return componentState (plugin);
     }
 
@@ -485,9 +507,11 @@ TEST_F (HostedPlugin, SingleAndDoublePrecisionGiveTheSameAudio)
 
     // The same non-trivial state in both, at 2x.
     const auto state = distinctiveState (*single);
-    setComponentState (*twice, state);
+    ASSERT_TRUE (restoreIntoTheAudio (*twice, state))
+        << "the curve restored into the second instance did not reach its audio";
+    single->releaseResources();
+    twice->releaseResources();
     twice->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
-    ASSERT_TRUE (restoresHaveFinished()) << "the restore into the double-precision instance did not finish";
     single->prepareToPlay (sampleRate, blockSize);
     twice->prepareToPlay (sampleRate, blockSize);
 
