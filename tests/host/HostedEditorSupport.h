@@ -179,9 +179,10 @@ inline ProbeCondition playsAnotherCurveThan (std::vector<float> before)
 // shares that thread, which runs posted calls in the order they came. The witness is an instance of
 // its own: each wait restores it with its curve turned upside down and nothing else changed, then
 // probes its audio until the new curve shows and two probes in a row agree. The witness's restore was
-// posted after everything the waiting test posted before, so all of that has run by then, and a
-// restored curve is in the lookup table that the instance's next block plays. The instances under
-// test are neither processed nor prepared by the wait.
+// posted after everything the waiting test posted before, so all of that has run by then. The
+// instances under test are neither processed nor prepared by the wait, and a curve restored into one
+// of them may still be on its way to its audio: a render of the same curve, which the plug-in's
+// render timer starts after the restore, holds the new table back while it writes.
 class MessageThreadWitness
 {
 public:
