@@ -276,7 +276,7 @@ protected:
     // parameters and settings take effect at once, so they go first, with the curve the instance
     // plays now; once the audio is steady, the state's own curve follows and shows as a clear change.
     // For an instance with no restore on its way, playing a curve far from the state's. Processes the
-    // instance, and leaves it prepared.
+    // instance, and releases it again, as it comes from load().
     bool restoreIntoTheAudio (juce::AudioPluginInstance& plugin, const Bytes& state)
     {
         auto parametersAndSettings = treesOf (pluginPart (state));
@@ -290,7 +290,9 @@ protected:
         if (!host_test::waitForSteadyAudio (plugin, before))
             return false;
         setComponentState (plugin, state);
-        return host_test::waitForSteadyAudio (plugin, after, host_test::playsAnotherCurveThan (before));
+        const auto plays = host_test::waitForSteadyAudio (plugin, after, host_test::playsAnotherCurveThan (before));
+        plugin.releaseResources();
+        return plays;
     }
 
     template <typename Sample>
@@ -509,8 +511,6 @@ TEST_F (HostedPlugin, SingleAndDoublePrecisionGiveTheSameAudio)
     const auto state = distinctiveState (*single);
     ASSERT_TRUE (restoreIntoTheAudio (*twice, state))
         << "the curve restored into the second instance did not reach its audio";
-    single->releaseResources();
-    twice->releaseResources();
     twice->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
     single->prepareToPlay (sampleRate, blockSize);
     twice->prepareToPlay (sampleRate, blockSize);
