@@ -22,41 +22,8 @@ namespace
 // The host blob with the plug-in's editing mode replaced: its render mode, so its curve, changes.
 juce::MemoryBlock withEditingMode (const juce::MemoryBlock& hostBlob, int editingMode)
 {
-    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return hostBlob;
-    auto* component = xml->getChildByName ("IComponent");
-
-    juce::MemoryBlock state;
-    state.fromBase64Encoding (component->getAllSubText());
-    juce::MemoryInputStream in (state, false);
-    juce::MemoryOutputStream out;
-    while (!in.isExhausted())
-    {
-        const auto startOfTree = in.getPosition();
-        auto tree = juce::ValueTree::readFromStream (in);
-        if (tree.hasType ("LayeredTransferFunction"))
-        {
-            tree.setProperty ("editingMode", editingMode, nullptr);
-            tree.writeToStream (out);
-        }
-        else if (tree.isValid())
-        {
-            tree.writeToStream (out);
-        }
-        else
-        {
-            // JUCE's private trailer (the bypass switch) follows the trees as it was.
-            out.write (static_cast<const char*> (state.getData()) + startOfTree, state.getSize() - (size_t)startOfTree);
-            break;
-        }
-    }
-
-    component->deleteAllTextElements();
-    component->addTextElement (out.getMemoryBlock().toBase64Encoding());
-    juce::MemoryBlock result;
-    juce::AudioProcessor::copyXmlToBinary (*xml, result);
-    return result;
+    return host_test::withTransferFunction (hostBlob, [editingMode] (juce::ValueTree& function)
+                                            { function.setProperty ("editingMode", editingMode, nullptr); });
 }
 
 int editingModeIn (const juce::MemoryBlock& hostBlob)
@@ -80,9 +47,21 @@ int editingModeIn (const juce::MemoryBlock& hostBlob)
 
 using host_test::pumpHost;
 using host_test::pumpHostUntil;
+using host_test::settleLimitMs;
 
 class HostedEditor : public host_test::HostedPluginTest
 {
+protected:
+    // True once everything posted to the plug-in's message thread so far has run (the rest of a
+    // restore, a notice for the host), and after it everything posted to the host's loop.
+    bool pluginAndHostHaveCaughtUp()
+    {
+        if (witness == nullptr)
+            witness = std::make_unique<host_test::MessageThreadWitness> (load());
+        return witness->waitForPostedCalls() && host_test::runHostPostedCalls (settleLimitMs);
+    }
+
+    std::unique_ptr<host_test::MessageThreadWitness> witness;
 };
 
 TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
@@ -93,7 +72,7 @@ TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
 
     OpenWindow open (*plugin);
     ASSERT_NE (open.editor, nullptr);
-    pumpHost (200);
+    ASSERT_TRUE (open.waitUntilShown()) << "the plug-in's window was not shown and painted";
     EXPECT_EQ (open.editor->getWidth(), 518);
     EXPECT_EQ (open.editor->getHeight(), 647);
 
@@ -105,7 +84,8 @@ TEST_F (HostedEditor, OpensAt518By647AndResizesWithin400By500And1600By2000)
                           Resize{518, 647, 518, 647}})
     {
         open.editor->setSize (r.width, r.height);
-        pumpHost (50);
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+            << "what resizing to " << r.width << " x " << r.height << " set off did not finish";
         EXPECT_EQ (open.editor->getWidth(), r.expectedWidth) << r.width << " x " << r.height;
         EXPECT_EQ (open.editor->getHeight(), r.expectedHeight) << r.width << " x " << r.height;
     }
@@ -153,7 +133,7 @@ TEST_F (HostedEditor, OpensAndClosesAHundredTimesWhileAudioRunsAndCurvesRender)
 
     running = false;
     audio.join();
-    pumpHost (100);
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the last restores did not finish";
     EXPECT_GT (blocks.load(), 100);
     EXPECT_TRUE (plugin->hasEditor());
 }
@@ -167,7 +147,7 @@ TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
     ASSERT_NE (plugin, nullptr);
     test_support::HostChangeListener host;
     plugin->addListener (&host);
-    pumpHost (200);
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what loading the plug-in set off did not finish";
 
     juce::MemoryBlock initial;
     plugin->getStateInformation (initial);
@@ -175,13 +155,17 @@ TEST_F (HostedEditor, ARestoreAndAWindowOpenedIdleAndClosedMarkNothing)
     {
         const auto blob = withEditingMode (initial, mode);
         plugin->setStateInformation (blob.getData(), (int)blob.getSize());
-        pumpHost (100);
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "the restore of mode " << mode << " did not finish";
         {
+            // Spline mode fits its anchors as it opens: whatever opening posts has run before the count.
             OpenWindow open (*plugin);
             ASSERT_NE (open.editor, nullptr);
-            pumpHost (mode == 2 ? 1000 : 200); // an idle second in Spline mode, which fits its anchors as it opens
+            ASSERT_TRUE (open.waitUntilShown()) << "the plug-in's window was not shown and painted in mode " << mode;
+            ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+                << "what opening the window in mode " << mode << " set off did not finish";
         }
-        pumpHost (100);
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp())
+            << "what closing the window in mode " << mode << " set off did not finish";
         EXPECT_EQ (host.told, 0) << "mode " << mode;
     }
 
@@ -216,7 +200,8 @@ TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
         const auto clicked = host_test::clickWithPointer (
             display, pluginWindow, 59, 68, [&] { host_test::sendMotion (display, pluginWindow, 61, 68); });
         EXPECT_TRUE (clicked) << "the pointer could not be put on the Spline mode button";
-        pumpHostUntil ([&] { return host.told > 0; }, 5000);
+        EXPECT_TRUE (clicked && pumpHostUntil ([&] { return host.told > 0; }, settleLimitMs))
+            << "the host was not told of the click";
         XCloseDisplay (display);
 
         juce::MemoryBlock after;
@@ -225,7 +210,7 @@ TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
         EXPECT_EQ (host.told, 1);
     }
 
-    pumpHost (100);
+    ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what closing the window set off did not finish";
     EXPECT_EQ (host.told, 1) << "closing the window";
     plugin->removeListener (&host);
 }
@@ -244,7 +229,7 @@ TEST_F (HostedEditor, OpensWithNoPresetFoldersAndAReadOnlyHome)
         ASSERT_NE (plugin, nullptr);
         OpenWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
-        pumpHost (100);
+        EXPECT_TRUE (open.waitUntilShown()) << "the plug-in's window was not shown and painted";
         EXPECT_EQ (open.editor->getWidth(), 518);
     }
 

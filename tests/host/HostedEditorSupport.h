@@ -10,9 +10,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace host_test
 {
@@ -41,6 +45,186 @@ inline bool pumpHostUntil (const std::function<bool()>& condition, int timeoutMs
     }
     return true;
 }
+
+// How long a test waits for something that the plug-in or the host does in its own time. A loaded
+// machine can hold either thread back for seconds; a wait that runs out fails with its own message.
+constexpr int settleLimitMs = 60000;
+
+// Runs the host's loop until the calls posted before this one have run, twice, so that a call posted
+// by an event read during the first round runs too. False when a round did not end within `limitMs`.
+inline bool runHostPostedCalls (int limitMs)
+{
+    bool ran = true;
+    for (int round = 0; round < 2; ++round)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([done] { *done = true; });
+        ran = pumpHostUntil ([done] { return done->load(); }, limitMs) && ran;
+    }
+    return ran;
+}
+
+// The host blob with the plug-in's transfer-function tree changed by `change`; the trees before and
+// after it, and JUCE's private trailer (the bypass switch), stay as they were.
+inline juce::MemoryBlock withTransferFunction (const juce::MemoryBlock& hostBlob,
+                                               const std::function<void (juce::ValueTree&)>& change)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int)hostBlob.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return hostBlob;
+    auto* component = xml->getChildByName ("IComponent");
+
+    juce::MemoryBlock state;
+    state.fromBase64Encoding (component->getAllSubText());
+    juce::MemoryInputStream in (state, false);
+    juce::MemoryOutputStream out;
+    while (!in.isExhausted())
+    {
+        const auto startOfTree = in.getPosition();
+        auto tree = juce::ValueTree::readFromStream (in);
+        if (tree.hasType ("LayeredTransferFunction"))
+        {
+            change (tree);
+            tree.writeToStream (out);
+        }
+        else if (tree.isValid())
+        {
+            tree.writeToStream (out);
+        }
+        else
+        {
+            out.write (static_cast<const char*> (state.getData()) + startOfTree, state.getSize() - (size_t)startOfTree);
+            break;
+        }
+    }
+
+    component->deleteAllTextElements();
+    component->addTextElement (out.getMemoryBlock().toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*xml, result);
+    return result;
+}
+
+// What an instance makes of a fixed sine, channel after channel: released and prepared afresh (JUCE's
+// host skips a prepareToPlay with the rate and block size it already has), then a few blocks. The
+// preparation resets the plug-in's filters, so a settled instance gives the same samples every time;
+// a new lookup table fades in over 50 ms, which the blocks outlast. Host's message thread.
+inline std::vector<float> audioProbe (juce::AudioPluginInstance& plugin)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512, numBlocks = 8;
+    plugin.releaseResources();
+    plugin.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i,
+                                  0.5f * (float)std::sin (juce::MathConstants<double>::twoPi * 440.0 *
+                                                          (double)(block * blockSize + i) / rate));
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            output.insert (output.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+    }
+    return output;
+}
+
+inline float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return std::numeric_limits<float>::infinity();
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = std::max (largest, std::abs (a[i] - b[i]));
+    return largest;
+}
+
+using ProbeCondition = std::function<bool (const std::vector<float>&)>;
+
+// Probes `plugin`, running the host's loop between probes, until two probes in a row agree and the
+// last one `shows` what is awaited; `steady` receives it. False when that does not happen within
+// `limitMs`.
+inline bool waitForSteadyAudio (juce::AudioPluginInstance& plugin, std::vector<float>& steady,
+                                const ProbeCondition& shows = {}, int limitMs = settleLimitMs)
+{
+    std::vector<float> previous;
+    return pumpHostUntil (
+        [&]
+        {
+            auto probe = audioProbe (plugin);
+            const auto settled = probe == previous && (!shows || shows (probe));
+            previous = std::move (probe);
+            if (settled)
+                steady = previous;
+            return settled;
+        },
+        limitMs);
+}
+
+// A probe that differs from `before` this much somewhere plays another curve: the curves the tests
+// restore lie far apart, while a table rendered again from the same curve fades in with differences
+// of rounding size.
+inline ProbeCondition playsAnotherCurveThan (std::vector<float> before)
+{
+    return [before = std::move (before)] (const std::vector<float>& probe)
+    { return largestDifference (probe, before) > 0.25f; };
+}
+
+// Tells when the plug-in's message thread has run everything posted to it so far, such as the part of
+// a restore from the host's thread that the plug-in finishes there. Every instance of one module
+// shares that thread, which runs posted calls in the order they came. The witness is an instance of
+// its own: each wait restores it with its curve turned upside down and nothing else changed, then
+// probes its audio until the new curve shows and two probes in a row agree. The witness's restore was
+// posted after everything the waiting test posted before, so all of that has run by then. The
+// instances under test are neither processed nor prepared by the wait, and a curve restored into one
+// of them may still be on its way to its audio: a render of the same curve, which the plug-in's
+// render timer starts after the restore, holds the new table back while it writes.
+class MessageThreadWitness
+{
+public:
+    explicit MessageThreadWitness (std::unique_ptr<juce::AudioPluginInstance> instance) : plugin (std::move (instance))
+    {
+    }
+
+    // Runs the host's loop meanwhile (a plug-in window attached to it moves the plug-in's message
+    // thread there). False when the witness's audio did not settle on its new curve within `limitMs`.
+    bool waitForPostedCalls (int limitMs = settleLimitMs)
+    {
+        if (plugin == nullptr)
+            return false;
+        if (shown.empty() && !waitForSteadyAudio (*plugin, shown, {}, limitMs))
+            return false;
+
+        isUpsideDown = !isUpsideDown;
+        juce::MemoryBlock blob;
+        plugin->getStateInformation (blob);
+        const auto turned = withTransferFunction (blob, [this] (juce::ValueTree& function) { turn (function); });
+        plugin->setStateInformation (turned.getData(), (int)turned.getSize());
+        return waitForSteadyAudio (*plugin, shown, playsAnotherCurveThan (shown), limitMs);
+    }
+
+private:
+    // Draws the curve from its table alone, a straight line through the origin rising or falling.
+    void turn (juce::ValueTree& function) const
+    {
+        function.setProperty ("editingMode", 0, nullptr);
+        auto base = function.getChildWithName ("BaseLayer");
+        juce::MemoryBlock table (*base["tableData"].getBinaryData());
+        auto* values = static_cast<double*> (table.getData());
+        const auto size = table.getSize() / sizeof (double);
+        for (size_t i = 0; i < size; ++i)
+            values[i] = (isUpsideDown ? -1.0 : 1.0) * ((double)i / (double)(size - 1) * 2.0 - 1.0);
+        base.setProperty ("tableData", table, nullptr);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::vector<float> shown; // the audio of the curve restored last, once it settled
+    bool isUpsideDown = false;
+};
 
 // The plug-in draws into an X window of its own inside the host's; it is the one of the editor's
 // size. The host's embedding windows around it have the same size, so it is the deepest such window.
@@ -198,21 +382,9 @@ protected:
             // JUCE's X11 embedding inside the host's view answers a configure event of the plug-in's
             // window with a posted call that holds a plain pointer to itself: the view must outlive
             // the calls already posted, or one of them runs on freed memory in a later window's loop.
-            runPostedCalls();
+            runHostPostedCalls (settleLimitMs);
             editor.reset();
             window.removeFromDesktop();
-        }
-
-        // Runs the host's loop until the calls posted before this one have run, twice, so that a call
-        // posted by an event read during the first round runs too.
-        static void runPostedCalls()
-        {
-            for (int round = 0; round < 2; ++round)
-            {
-                auto done = std::make_shared<std::atomic<bool>> (false);
-                juce::MessageManager::callAsync ([done] { *done = true; });
-                pumpHostUntil ([done] { return done->load(); }, 5000);
-            }
         }
 
         ::Window hostWindow() const
@@ -222,8 +394,8 @@ protected:
         }
 
         // The plug-in's own X window once it is viewable at the editor's size and has been painted,
-        // as seen on `display`; 0 when that does not happen within a few seconds.
-        ::Window waitForPluginWindow (::Display* display) const
+        // as seen on `display`; 0 when that does not happen within `limitMs`.
+        ::Window waitForPluginWindow (::Display* display, int limitMs = 10000) const
         {
             if (editor == nullptr)
                 return 0;
@@ -235,8 +407,20 @@ protected:
                     found = findWindowOfSize (display, hostWindow(), width, height);
                     return isViewable (display, found) && showsDrawing (display, found, width, height);
                 },
-                10000);
+                limitMs);
             return shown ? found : 0;
+        }
+
+        // True once the plug-in's own window is viewable and painted, as a connection of the test's
+        // own sees it, within `limitMs`.
+        bool waitUntilShown (int limitMs = settleLimitMs) const
+        {
+            auto* display = XOpenDisplay (nullptr);
+            if (display == nullptr)
+                return false;
+            const auto shown = waitForPluginWindow (display, limitMs) != 0;
+            XCloseDisplay (display);
+            return shown;
         }
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;

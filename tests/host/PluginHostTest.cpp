@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "HostXErrorLog.h"
+#include "HostedEditorSupport.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,12 +19,7 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-
-juce::File bundleDirectory()
-{
-    // <bundle>.vst3/Contents/x86_64-linux/<name>.so
-    return juce::File (GF_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
+using host_test::bundleDirectory;
 
 //======================================================================================================
 // The plug-in's own state travels inside JUCE's host blob (XML with the component state in base64),
@@ -264,14 +260,39 @@ protected:
         return instance;
     }
 
-    // The plug-in finishes a restore's transfer-function part on its own message thread.
-    static void letPluginSettle() { juce::Thread::sleep (150); }
-
-    static void pumpHostMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+    // A restore from the host's thread sets the parameters and settings at once and posts the
+    // transfer function to the plug-in's own message thread: true once every restore made so far has
+    // finished there and its curve is in the instance's lookup table.
+    bool restoresHaveFinished()
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)timeoutMs;
-        while (!done() && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        if (witness == nullptr)
+            witness = std::make_unique<host_test::MessageThreadWitness> (load());
+        return witness->waitForPostedCalls();
+    }
+
+    // Restores `state` and waits until the instance's own audio plays its curve. That comes some time
+    // after the plug-in's message thread has applied the restore: a render of the same curve, which
+    // the plug-in's render timer starts meanwhile, holds the new table back while it writes. The
+    // parameters and settings take effect at once, so they go first, with the curve the instance
+    // plays now; once the audio is steady, the state's own curve follows and shows as a clear change.
+    // For an instance with no restore on its way, playing a curve far from the state's. Processes the
+    // instance, and releases it again, as it comes from load().
+    bool restoreIntoTheAudio (juce::AudioPluginInstance& plugin, const Bytes& state)
+    {
+        auto parametersAndSettings = treesOf (pluginPart (state));
+        const auto current = treesOf (pluginPart (componentState (plugin)));
+        if (parametersAndSettings.size() != 3 || current.size() != 3)
+            return false;
+        parametersAndSettings[2] = current[2];
+        setComponentState (plugin, blobOf (parametersAndSettings));
+
+        std::vector<float> before, after;
+        if (!host_test::waitForSteadyAudio (plugin, before))
+            return false;
+        setComponentState (plugin, state);
+        const auto plays = host_test::waitForSteadyAudio (plugin, after, host_test::playsAnotherCurveThan (before));
+        plugin.releaseResources();
+        return plays;
     }
 
     template <typename Sample>
@@ -307,13 +328,13 @@ protected:
             values[i] = std::sin (3.0 * (double)i / 16383.0 * 2.0 - 1.0);
         base.setProperty ("tableData", table, nullptr);
 
-        setComponentState (plugin, blobOf (trees));
-        letPluginSettle();
+        EXPECT_TRUE (restoreIntoTheAudio (plugin, blobOf (trees))) << "the distinctive curve did not reach the audio";
         return componentState (plugin);
     }
 
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
+    std::unique_ptr<host_test::MessageThreadWitness> witness;
 };
 
 TEST_F (HostedPlugin, DescribesItselfAsTheQuillonEffect)
@@ -471,8 +492,8 @@ TEST_F (HostedPlugin, ReportsTheOversamplersLatencyForEveryFactorSetThroughTheSt
         setComponentState (*plugin, blobOf (trees));
 
         // The plug-in tells the host through restartComponent; a fresh preparation asks it again.
-        pumpHostMessagesUntil ([&] { return plugin->getLatencySamples() == expected; }, 2000);
-        EXPECT_EQ (plugin->getLatencySamples(), expected);
+        host_test::pumpHostUntil ([&] { return plugin->getLatencySamples() == expected; }, host_test::settleLimitMs);
+        EXPECT_EQ (plugin->getLatencySamples(), expected) << "the host was not told of the new latency";
         plugin->prepareToPlay (sampleRate, blockSize);
         EXPECT_EQ (plugin->getLatencySamples(), expected);
     }
@@ -488,9 +509,9 @@ TEST_F (HostedPlugin, SingleAndDoublePrecisionGiveTheSameAudio)
 
     // The same non-trivial state in both, at 2x.
     const auto state = distinctiveState (*single);
-    setComponentState (*twice, state);
+    ASSERT_TRUE (restoreIntoTheAudio (*twice, state))
+        << "the curve restored into the second instance did not reach its audio";
     twice->setProcessingPrecision (juce::AudioProcessor::doublePrecision);
-    letPluginSettle();
     single->prepareToPlay (sampleRate, blockSize);
     twice->prepareToPlay (sampleRate, blockSize);
 
@@ -530,7 +551,7 @@ TEST_F (HostedPlugin, StateRestoredIntoAFreshInstanceSavesBackByteForByte)
     setComponentState (*fresh, state);
     // Saved at once, while the curve may still be on its way to the plug-in's message thread, and later.
     EXPECT_EQ (componentState (*fresh), state);
-    letPluginSettle();
+    ASSERT_TRUE (restoresHaveFinished()) << "the restore into the fresh instance did not finish";
     EXPECT_EQ (componentState (*fresh), state);
 
     EXPECT_EQ (fresh->getParameters()[0]->getText (fresh->getParameters()[0]->getValue(), 100), "7.50");
@@ -659,7 +680,8 @@ TEST_F (HostedPlugin, AThousandMalformedBlobsLeaveTheStateAndTheAudioAlone)
         ASSERT_EQ (componentState (*plugin), state) << "blob " << tried << " of " << blob.size() << " bytes";
     }
 
-    letPluginSettle();
+    // Anything a blob made the plug-in post has run once the witness's restore has.
+    ASSERT_TRUE (restoresHaveFinished()) << "the plug-in's message thread did not catch up with the blobs";
     EXPECT_EQ (componentState (*plugin), state);
 }
 } // namespace
