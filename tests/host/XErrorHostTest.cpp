@@ -26,7 +26,6 @@
 namespace
 {
 using host_test::HostXErrorLog;
-using host_test::pumpHost;
 
 // Ends the process with a message when the code in its scope has not finished in time. A chain of
 // X error handlers that loops never returns from an error: without this the run would stall instead
@@ -172,6 +171,9 @@ TEST_F (HostXErrors, ErrorsOnThePluginsConnectionNeverReachTheHostsHandler)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (HostXErrorLog::isCurrentHandler()) << "the host's handler must be in place before the window";
 
+    // The plug-in's failing requests come from its message thread, which runs on the host's loop
+    // while its window is attached: the witness tells when that thread has gone round once more.
+    host_test::MessageThreadWitness witness (load());
     {
         OpenWindow open (*plugin);
         ASSERT_NE (open.editor, nullptr);
@@ -180,10 +182,12 @@ TEST_F (HostXErrors, ErrorsOnThePluginsConnectionNeverReachTheHostsHandler)
 
         XDestroyWindow (probe, pluginWindow);
         XSync (probe, False);
-        host_test::pumpHostUntil ([&] { return !host_test::isViewable (probe, pluginWindow); }, 5000);
-        pumpHost (200);
+        ASSERT_TRUE (host_test::pumpHostUntil ([&] { return !host_test::isViewable (probe, pluginWindow); },
+                                               host_test::settleLimitMs))
+            << "the destroyed window still shows";
+        ASSERT_TRUE (witness.waitForPostedCalls()) << "the plug-in's message thread did not go on with the window gone";
     }
-    pumpHost (200);
+    ASSERT_TRUE (witness.waitForPostedCalls()) << "the plug-in's message thread did not go on after the close";
 
     const auto fromPlugin = errorsFromThePlugin();
     EXPECT_TRUE (fromPlugin.empty()) << fromPlugin.size() << " errors: " << describe (fromPlugin);
@@ -194,7 +198,7 @@ TEST_F (HostXErrors, ErrorsOnThePluginsConnectionNeverReachTheHostsHandler)
         ASSERT_NE (again.editor, nullptr);
         EXPECT_NE (again.waitForPluginWindow (probe), (::Window)0) << "the window did not open again";
     }
-    pumpHost (100);
+    ASSERT_TRUE (witness.waitForPostedCalls()) << "the plug-in's message thread did not go on after the second close";
     EXPECT_TRUE (errorsFromThePlugin().empty());
     EXPECT_TRUE (plugin->hasEditor());
 }
@@ -277,7 +281,7 @@ TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
         XDestroyWindow (probe, shown[cameBack].pluginWindow);
         XSync (probe, False);
         EXPECT_TRUE (host_test::pumpHostUntil (
-            [&] { return !host_test::isViewable (probe, shown[cameBack].pluginWindow); }, 30000))
+            [&] { return !host_test::isViewable (probe, shown[cameBack].pluginWindow); }, host_test::settleLimitMs))
             << "the destroyed window still shows";
 
         // Each leaves as the other's handler expects: the later one first.
