@@ -192,23 +192,63 @@ void HostStateStore::restore (const void* data, int sizeInBytes)
     if (!trees.has_value())
         return;
 
-    // What the user changed before is replaced now; the host is not told of it any more.
-    processor.getHostChangeNotifier().discardPending();
+    // What the user changed before is replaced now; the host is not told of it any more, nor of a
+    // change made before the part left for the message thread has run.
+    auto& notifier = processor.getHostChangeNotifier();
+    const auto messageThread = onMessageThread();
+    if (messageThread)
+        notifier.discardPending();
+    else
+        notifier.restoreStarted();
 
+    bool leftForTheMessageThread = false;
     for (const auto& tree : *trees)
     {
         if (tree.hasType (StateIds::parameters))
-            restoreParameters (tree);
+            leftForTheMessageThread |= restoreParameters (tree, messageThread);
         else if (tree.hasType (StateIds::pluginSettings))
             restoreSettings (tree);
         else if (tree.hasType (dsp_core::StateIds::layeredTransferFunction))
-            restoreTransferFunctionPart (tree);
+            leftForTheMessageThread |= restoreTransferFunctionPart (tree, messageThread);
     }
+
+    // One call for all of it: nothing of the window (a mouse-up, a nudge's commit) runs between the
+    // parameters' part, which clears the history, and the function's, which starts an open edit over.
+    if (leftForTheMessageThread)
+        postedCalls.post ([this] { applyPendingRestore(); });
+    else if (!messageThread)
+        notifier.restoreFinished (false);
 }
 
-void HostStateStore::restoreParameters (const juce::ValueTree& tree)
+juce::ValueTree HostStateStore::withEveryParameter (const juce::ValueTree& tree)
 {
-    if (onMessageThread())
+    // A parameter the tree leaves out takes its default, as in a new instance, rather than keeping
+    // the earlier project's value. A child without a value already gives the default.
+    auto completed = tree.createCopy();
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || processor.getParameters().getRawParameterValue (ranged->paramID) == nullptr)
+            continue;
+
+        bool present = false;
+        for (const auto& child : completed)
+            present = present || (child.hasType (StateIds::parameter) &&
+                                  child[StateIds::parameterId].toString() == ranged->paramID);
+        if (!present)
+            completed.appendChild (juce::ValueTree (StateIds::parameter)
+                                       .setProperty (StateIds::parameterId, ranged->paramID, nullptr)
+                                       .setProperty (StateIds::parameterValue,
+                                                     ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr),
+                                   nullptr);
+    }
+    return completed;
+}
+
+bool HostStateStore::restoreParameters (const juce::ValueTree& stored, bool messageThread)
+{
+    const auto tree = withEveryParameter (stored);
+    if (messageThread)
     {
         {
             const std::scoped_lock guard (lock);
@@ -216,21 +256,19 @@ void HostStateStore::restoreParameters (const juce::ValueTree& tree)
         }
         // Takes the parameter state's lock and clears the undo history.
         processor.getParameters().replaceState (tree);
-        return;
+        return false;
     }
 
     applyParameterValues (tree);
-    {
-        const std::scoped_lock guard (lock);
-        pendingParameters = tree;
-    }
-    postedCalls.post ([this] { applyPendingParameters(); });
+    const std::scoped_lock guard (lock);
+    pendingParameters = tree;
+    return true;
 }
 
 void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
 {
     // As the parameter state's own restore does it: the last child with a parameter's id gives its
-    // value, a child without a value gives the default, a parameter without a child keeps its value.
+    // value, a child without a value gives the default.
     auto& parameters = processor.getParameters();
     for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
     {
@@ -254,7 +292,18 @@ void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
     }
 }
 
-void HostStateStore::applyPendingParameters()
+void HostStateStore::applyPendingRestore()
+{
+    const auto appliedParameters = applyPendingParameters();
+    const auto appliedFunction = applyPendingTransferFunction();
+
+    // A change the user finished while the restore was on its way (a gesture that ended before this
+    // call) was made to the state that the restore has just replaced: the host is not told of it.
+    // (A later restore from another thread may have been applied by an earlier call already.)
+    processor.getHostChangeNotifier().restoreFinished (appliedParameters || appliedFunction);
+}
+
+bool HostStateStore::applyPendingParameters()
 {
     juce::ValueTree tree;
     {
@@ -262,7 +311,7 @@ void HostStateStore::applyPendingParameters()
         tree = std::exchange (pendingParameters, {});
     }
     if (!tree.isValid())
-        return; // a later restore on this thread has replaced the parameters already
+        return false; // a later restore on this thread has replaced the parameters already
 
     // The values took effect when the restore arrived; a value changed since (automation, the user)
     // is kept rather than put back.
@@ -274,6 +323,7 @@ void HostStateStore::applyPendingParameters()
                 child.setProperty (StateIds::parameterValue, value->load(), nullptr);
 
     parameters.replaceState (tree);
+    return true;
 }
 
 void HostStateStore::restoreSettings (const juce::ValueTree& tree)
@@ -284,28 +334,26 @@ void HostStateStore::restoreSettings (const juce::ValueTree& tree)
         (bool)tree.getProperty (StateIds::gainLink, false));
 }
 
-void HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree)
+bool HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread)
 {
     processor.editingMode = editingModeFrom (tree);
 
-    if (onMessageThread())
+    if (messageThread)
     {
         {
             const std::scoped_lock guard (lock);
             pendingTransferFunction = {};
         }
         restoreTransferFunction (tree);
-        return;
+        return false;
     }
 
-    {
-        const std::scoped_lock guard (lock);
-        pendingTransferFunction = tree;
-    }
-    postedCalls.post ([this] { applyPendingTransferFunction(); });
+    const std::scoped_lock guard (lock);
+    pendingTransferFunction = tree;
+    return true;
 }
 
-void HostStateStore::applyPendingTransferFunction()
+bool HostStateStore::applyPendingTransferFunction()
 {
     juce::ValueTree tree;
     {
@@ -314,29 +362,36 @@ void HostStateStore::applyPendingTransferFunction()
     }
 
     // A later restore on this thread may have applied its own tree already.
-    if (tree.isValid())
-        restoreTransferFunction (tree);
+    if (!tree.isValid())
+        return false;
+    restoreTransferFunction (tree);
+    return true;
 }
 
 void HostStateStore::restoreTransferFunction (const juce::ValueTree& tree)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
+    // The restored project replaces the earlier one as a whole: what the tree leaves out (the spline
+    // anchors of a state saved outside Spline mode, say) takes the value a new instance starts with,
+    // never the earlier project's. One version step for both.
     auto& function = processor.getLUTRenderer().getTransferFunction();
-    function.fromValueTree (tree);
+    {
+        const dsp_core::LayeredTransferFunction::ScopedBatchUpdate batch (function);
+        function.resetToInitialState();
+        function.fromValueTree (tree);
+    }
     function.setRenderMode (renderModeFor (processor.editingMode.load()));
     processor.getLUTRenderer().renderImmediately();
 
-    // Plain assignments: no event, no undo step. A path that is not absolute is kept as text but
-    // never used as a file (the preset manager checks). Odd symmetry is only the setting: the curve
-    // is restored as it was saved, never made symmetric, and an open window shows the setting from
-    // onTransferFunctionRestored.
+    // Plain assignments: no event, no undo step; a text the tree lacks is empty, as in a new
+    // instance. A path that is not absolute is kept as text but never used as a file (the preset
+    // manager checks). Odd symmetry is only the setting: the curve is restored as it was saved, never
+    // made symmetric, and an open window shows the setting from onTransferFunctionRestored.
     if (auto* controller = processor.getController())
     {
-        if (tree.hasProperty (StateIds::currentPresetPath))
-            controller->currentPresetPath = tree[StateIds::currentPresetPath].toString();
-        if (tree.hasProperty (StateIds::equationText))
-            controller->equationText = tree[StateIds::equationText].toString();
+        controller->currentPresetPath = tree[StateIds::currentPresetPath].toString();
+        controller->equationText = tree[StateIds::equationText].toString();
         controller->oddSymmetryEnabled = oddSymmetryFrom (tree);
 
         // An edit open in the window (a drag, a nudge series, a stroke) was editing the curve that

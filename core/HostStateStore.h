@@ -23,8 +23,12 @@ namespace plugin_core
 //   (at once after a restore, else within publishIntervalMs of a change); it takes one short lock
 //   that the audio thread never takes;
 // - a restore on another thread sets the parameter values and the settings at once and posts the
-//   rest to the message thread: replacing the parameter tree (which clears the undo history) and the
-//   transfer-function part. Until that has run, a save writes the restored function.
+//   rest to the message thread as one call: replacing the parameter tree (which clears the undo
+//   history) and the transfer-function part. Until that has run, a save writes the restored function.
+//
+// A restore replaces the earlier project as a whole: a parameter, a property or a part of the
+// function that a restored tree leaves out takes the value a new instance starts with. (A tree that
+// is missing altogether leaves its part alone.)
 class HostStateStore : private juce::Timer
 {
 public:
@@ -38,11 +42,12 @@ public:
     void save (juce::MemoryBlock& destination);
 
     // Applies a blob when every byte of it passes the checks, each tree by its type in the order
-    // stored; trees of other types are skipped. Any thread.
+    // stored; trees of other types are skipped. Any thread. What is left for the message thread runs
+    // there in one posted call: the parameter tree first, then the function.
     void restore (const void* data, int sizeInBytes);
 
-    // The message-thread part of a restore: the function from the tree, its render mode from the
-    // processor's editing mode, an immediate render, the controller's preset path, equation text and
+    // The message-thread part of a restore: the function reset and read from the tree, its render
+    // mode from the processor's editing mode, an immediate render, the controller's preset path, equation text and
     // odd symmetry, an open transaction started over from the restored state, then the processor's
     // onTransferFunctionRestored.
     void restoreTransferFunction (const juce::ValueTree& tree);
@@ -60,12 +65,17 @@ private:
     juce::ValueTree settingsTreeForSave();
     juce::ValueTree transferFunctionTreeForSave (bool onMessageThread);
 
-    void restoreParameters (const juce::ValueTree& tree);
+    // The two parts a restore may leave for the message thread return true when they did.
+    bool restoreParameters (const juce::ValueTree& tree, bool messageThread);
+    juce::ValueTree withEveryParameter (const juce::ValueTree& tree);
     void applyParameterValues (const juce::ValueTree& tree);
-    void applyPendingParameters();
     void restoreSettings (const juce::ValueTree& tree);
-    void restoreTransferFunctionPart (const juce::ValueTree& tree);
-    void applyPendingTransferFunction();
+    bool restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread);
+
+    // The posted part of a restore from another thread; each apply returns whether it had anything.
+    void applyPendingRestore();
+    bool applyPendingParameters();
+    bool applyPendingTransferFunction();
 
     PluginAudioProcessor& processor;
     PostedCalls& postedCalls;

@@ -317,11 +317,6 @@ void PluginAudioProcessor::setStateInformation (const void* data, int sizeInByte
     hostState->restore (data, sizeInBytes);
 }
 
-void PluginAudioProcessor::restoreTransferFunctionState (const juce::ValueTree& tree)
-{
-    hostState->restoreTransferFunction (tree);
-}
-
 void PluginAudioProcessor::applySettings (int newOversamplingIndex, bool dcBlocking, bool softClipping, bool gainLink)
 {
     oversamplingIndex = std::clamp (newOversamplingIndex, 0, maxOversamplingIndex);

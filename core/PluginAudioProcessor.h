@@ -118,11 +118,6 @@ public:
     // audio thread: the audio thread takes the new factor up at its next block.
     void setOversamplingIndex (int index);
 
-    // The message-thread part of a state restore: the function from the tree, its render mode from
-    // editingMode, an immediate render, the controller's preset path, equation text and odd
-    // symmetry, then onTransferFunctionRestored.
-    void restoreTransferFunctionState (const juce::ValueTree& tree);
-
     //==================================================================================================
     // The global settings as the editor changes them: each records one undo step, and sends change
     // messages, unless the value equals the current one. Message thread.

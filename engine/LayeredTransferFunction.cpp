@@ -90,13 +90,32 @@ LayeredTransferFunction::LayeredTransferFunction (int size, double lowestX, doub
       splineLayer (std::make_unique<SplineLayer>()), coefficients ((size_t)numCoefficients, 0.0),
       baseLayer ((size_t)std::max (0, size), 0.0)
 {
+    setInitialValues();
+}
+
+void LayeredTransferFunction::setInitialValues()
+{
     // Base weight 0 and harmonic 1 (which is x) at 1: the curve starts as y = x.
+    std::fill (coefficients.begin(), coefficients.end(), 0.0);
     coefficients[1] = 1.0;
 
     for (int i = 0; i < tableSize; ++i)
         baseLayer[(size_t)i] = std::tanh (2.0 * indexToX (i));
 
+    harmonicLayer->fromValueTree (juce::ValueTree (StateIds::harmonicLayer)); // the default algorithm
     harmonicLayer->precomputeBasis (tableSize, minX, maxX);
+    splineLayer->setAnchors ({});
+
+    normalizationScalar = 1.0;
+    normalizationEnabled = true;
+    renderMode = RenderMode::Harmonics;
+    extrapolationMode = ExtrapolationMode::Clamp;
+}
+
+void LayeredTransferFunction::resetToInitialState()
+{
+    setInitialValues();
+    bumpVersion();
 }
 
 LayeredTransferFunction::~LayeredTransferFunction() = default;

@@ -96,10 +96,20 @@ public:
     double bakeComposite();
     void bakeSplineToBaseLayer();
 
+    // Everything a new function of this size and range starts with: the curve y = x from harmonic 1
+    // over a tanh(2x) base table, the default harmonic algorithm, no spline anchors, normalisation on
+    // with a scalar of 1, render mode Harmonics, clamped extrapolation. One version step.
+    void resetToInitialState();
+
     juce::ValueTree toValueTree() const;
+
+    // Reads a saved tree over the current state: what the tree leaves out (a property, a layer, the
+    // spline anchors, the end of a short table) keeps its value here. A caller that replaces the
+    // whole function resets it first.
     void fromValueTree (const juce::ValueTree& tree);
 
 private:
+    void setInitialValues();
     void bumpVersion() noexcept;
     double getExtrapolatedComposite (int index) const;
     double extrapolatedCompositeAt (double index) const; // index as a double: may lie far outside
