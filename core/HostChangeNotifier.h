@@ -14,8 +14,9 @@ namespace plugin_core
 // IComponentHandler2::setDirty.
 //
 // The message goes out from a posted call: every change until then is told once, and the host is
-// never called from inside an undo step. A host's restore drops a change not yet told, since the
-// restored state replaces it: a project that was just opened does not read as modified.
+// never called from inside an undo step. A host's restore drops a change not yet told, also one made
+// while the restore is on its way to the message thread, since the restored state replaces it: a
+// project that was just opened does not read as modified.
 class HostChangeNotifier
 {
 public:
@@ -27,11 +28,21 @@ public:
     // A host's restore is replacing the state. Any thread.
     void discardPending() noexcept;
 
+    // A host's restore on another thread has begun and leaves its part on the message thread for
+    // later: until that part has run, no change is told, since the restore replaces it. Any thread.
+    void restoreStarted() noexcept;
+
+    // The restore's part on the message thread has run; a change not yet told is dropped when it
+    // replaced the state, and told once no other restore is under way otherwise. Message thread, or
+    // the restoring thread when nothing was left for the message thread.
+    void restoreFinished (bool replacedTheState);
+
 private:
     void tellHost();
 
     juce::AudioProcessor& processor;
     PostedCalls& postedCalls;
     std::atomic<bool> isPending{false};
+    std::atomic<int> restoresUnderWay{0};
 };
 } // namespace plugin_core

@@ -2,6 +2,7 @@
 #include "tests/core/ProcessorTestSupport.h"
 
 #include "core/editing/TransferFunctionController.h"
+#include "support/HostChangeListener.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (
                      juce::ValueTree (StateIds::pluginSettings).setProperty (StateIds::oversampling, 1e300, nullptr), 4,
                      true, true, false},
         SettingsCase{"empty", juce::ValueTree (StateIds::pluginSettings), 0, true, true, false}),
-    [] (const ::testing::TestParamInfo<SettingsCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<SettingsCase>& testInfo) { return std::string (testInfo.param.name); });
 
 struct EditingModeCase
 {
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, EditingModeRestore,
                                              EditingModeCase{"equation", 3, 3, RenderMode::BaseLayer},
                                              EditingModeCase{"aboveRange", 7, 1, RenderMode::Harmonics},
                                              EditingModeCase{"belowRange", -1, 1, RenderMode::Harmonics}),
-                          [] (const ::testing::TestParamInfo<EditingModeCase>& info)
-                          { return std::string (info.param.name); });
+                          [] (const ::testing::TestParamInfo<EditingModeCase>& testInfo)
+                          { return std::string (testInfo.param.name); });
 
 TEST (ProcessorState, SavesThreeTreesStartingWithTheParameters)
 {
@@ -266,6 +267,89 @@ INSTANTIATE_TEST_SUITE_P (Threads, AnEditOpenAcrossARestore, ::testing::Values (
                                                                  : "RestoredOnTheMessageThread");
                           });
 
+// A restore from a host's thread leaves the parameter tree, whose restore clears the history, and the
+// curve, whose restore starts an open edit over, to the message thread. A gesture that ends while the
+// restore is on its way (a mouse-up, the commit of a nudge series) must never find the history
+// cleared but the curve not yet restored: its step would hold the curve from before the restore, and
+// the host would be told of a change after it restored. Here the gesture ends on the message thread
+// while the restore stands still on the host's thread between the parameter tree and the curve: the
+// settings between them report a new latency to the host, which waits there until the message thread
+// has run every call posted so far and then the end of the gesture.
+class AHostThatEndsAGestureAtTheLatency : public test_support::HostChangeListener
+{
+public:
+    explicit AHostThatEndsAGestureAtTheLatency (std::function<void()> endTheGesture)
+        : endGesture (std::move (endTheGesture))
+    {
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+    {
+        HostChangeListener::audioProcessorChanged (processor, details);
+        if (!details.latencyChanged || juce::MessageManager::existsAndIsCurrentThread())
+            return;
+
+        auto ended = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync (
+            [ended, end = endGesture]
+            {
+                end();
+                *ended = true;
+            });
+        const auto limit = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+        while (!*ended && juce::Time::getMillisecondCounterHiRes() < limit)
+            juce::Thread::sleep (1);
+        gestureEnded = ended->load();
+    }
+
+    std::function<void()> endGesture;
+    std::atomic<bool> gestureEnded{false};
+};
+
+TEST (ProcessorStateOnAHostThread, AGestureEndingWhileTheRestoreIsOnItsWayRecordsNothingAndTellsNothing)
+{
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize); // the restored oversampling changes the latency
+    auto& controller = *processor.getController();
+    AHostThatEndsAGestureAtTheLatency host ([&] { controller.commitTransaction ("Drag Harmonic"); });
+    processor.addListener (&host);
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+
+    processor.setDCBlockingEnabledWithUndo (false); // a step of the earlier project
+    test_support::pumpMessages (20);
+    controller.beginTransaction(); // a harmonic slider held down
+    processor.getLUTRenderer().getTransferFunction().setCoefficient (2, 0.75);
+    host.told = 0;
+
+    std::atomic<bool> returned{false};
+    std::thread hostThread (
+        [&]
+        {
+            restore (processor, saved);
+            returned = true;
+        });
+    EXPECT_TRUE (test_support::pumpMessagesUntil ([&] { return returned.load(); }, 60000));
+    hostThread.join();
+    ASSERT_TRUE (host.gestureEnded) << "the gesture did not end during the restore";
+
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 30000))
+        << "the restore never reached the message thread";
+    // A host notice that a step of the gesture posted would run before a call posted now.
+    auto caughtUp = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([caughtUp] { *caughtUp = true; });
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([caughtUp] { return *caughtUp; }, 30000));
+
+    const auto steps = processor.getUndoManager().getUndoDescriptions();
+    EXPECT_TRUE (steps.isEmpty()) << steps.joinIntoString (", ");
+    EXPECT_EQ (host.told.load(), 0) << "host notices";
+    EXPECT_EQ (saveState (processor), saved);
+    processor.removeListener (&host);
+}
+
 //======================================================================================================
 struct MalformedBlob
 {
@@ -350,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P (
                           out.writeCompressedInt (0x7fffffff);
                           return out.getMemoryBlock();
                       }}),
-    [] (const ::testing::TestParamInfo<MalformedBlob>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<MalformedBlob>& testInfo) { return std::string (testInfo.param.name); });
 
 //======================================================================================================
 // Saves and restores from a host's own thread leave the undo history, which belongs to the message
@@ -531,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P (
                        OddSymmetryCase{"offPendingSavedOnTheMessageThread", true, false, true, false, false},
                        OddSymmetryCase{"absentPendingSavedOnAHostThread", false, juce::var(), true, true, true},
                        OddSymmetryCase{"onPendingSavedOnTheMessageThread", false, true, true, false, true}),
-    [] (const ::testing::TestParamInfo<OddSymmetryCase>& info) { return std::string (info.param.name); });
+    [] (const ::testing::TestParamInfo<OddSymmetryCase>& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (ProcessorStateOnAHostThread, ASaveWritesOddSymmetrySwitchedOnTheMessageThread)
 {
