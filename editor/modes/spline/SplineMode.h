@@ -88,10 +88,12 @@ public:
     void takeRestoredAnchors();
 
     // Ends a drag or a nudge series whose anchors a change from outside has replaced, without
-    // handing the working copy over; the open transaction is committed, which records nothing when
-    // nothing changed since it began. The window calls it on a restore while Spline mode is still
-    // shown: deactivated by a switch to another mode, the mode would end a drag by handing its
-    // anchors from before the restore to the function.
+    // handing the working copy over; the open transaction is committed. After a host restore, which
+    // starts the transaction over from the restored state, that records nothing; during an undo or
+    // redo nothing is recorded either; otherwise the gesture's edit so far becomes a step of its own.
+    // The window calls it on a restore while Spline mode is still shown: deactivated by a switch to
+    // another mode, the mode would end a drag by handing its anchors from before the restore to the
+    // function.
     void endGestureForOutsideChange();
 
     //==============================================================================================

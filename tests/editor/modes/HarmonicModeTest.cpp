@@ -174,8 +174,12 @@ TEST_P (HarmonicModeWrites, OnlyTheMovedSlidersCoefficient)
 
     EXPECT_NEAR (coefficient (3), goldilocks ? 0.12549929 : 0.5, 1e-9);
     for (int i = 0; i < HarmonicMode::numSliders; ++i)
+    {
         if (i != 3)
+        {
             EXPECT_TRUE (sameBits (coefficient (i), before[(size_t)i])) << "coefficient " << i;
+        }
+    }
 
     // Positions shown for the values the sliders cannot reach are not written back either.
     EXPECT_EQ (position (5), 0.0);

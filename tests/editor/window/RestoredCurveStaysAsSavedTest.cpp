@@ -16,6 +16,8 @@
 #include "engine/LayeredTransferFunction.h"
 #include "support/HostChangeListener.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -188,6 +190,101 @@ TEST_F (ARestoredCurveStaysAsSaved, HarmonicModeShowsTheEvenHarmonicsByTheRestor
 }
 
 //======================================================================================================
+// The host restores a state saved in Harmonic mode, which holds no spline anchors, into the instance
+// whose window showed the lopsided curve in Spline mode: open during the restore, or closed then and
+// opened after it. The user then clicks Spline. The earlier project's anchors are gone: Spline mode
+// fits the restored curve, as in a new instance given the same state, and the restore itself
+// recorded no step.
+struct RestoreBeforeSpline
+{
+    const char* name;
+    bool windowOpen;
+    bool oddSymmetry; // as the restored state has it
+};
+
+void PrintTo (const RestoreBeforeSpline& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ARestoreOfAStateWithoutAnchors : public ARestoredCurveStaysAsSaved,
+                                       public ::testing::WithParamInterface<RestoreBeforeSpline>
+{
+protected:
+    static juce::MemoryBlock harmonicState (bool oddSymmetry)
+    {
+        PluginAudioProcessor source;
+        auto& function = source.getLUTRenderer().getTransferFunction();
+        function.setCoefficient (3, 0.6);
+        function.setCoefficient (5, -0.25);
+        source.getController()->oddSymmetryEnabled = oddSymmetry;
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    }
+
+    // The curve as the audio plays it, at evenly spaced points.
+    std::vector<double> playedCurve()
+    {
+        std::vector<double> values;
+        for (int i = 0; i <= 100; ++i)
+            values.push_back (function().evaluateForRendering (-1.0 + i * 0.02, function().getNormalizationScalar()));
+        return values;
+    }
+
+    // What Spline mode makes of `state` in a new instance whose window opens after the restore.
+    Anchors anchorsOfANewInstance (const juce::MemoryBlock& state)
+    {
+        startANewInstance();
+        restore (state);
+        openWindow();
+        clickNamed ("splineEditor");
+        return anchors();
+    }
+};
+
+TEST_P (ARestoreOfAStateWithoutAnchors, LeavesSplineModeToFitTheRestoredCurve)
+{
+    const auto& row = GetParam();
+    const auto state = harmonicState (row.oddSymmetry);
+    const auto expectedAnchors = anchorsOfANewInstance (state);
+    ASSERT_GE (expectedAnchors.size(), 2u);
+
+    startANewInstance();
+    openWindow();
+    shapeALopsidedCurveAndSave();
+    if (!row.windowOpen)
+        closeWindow();
+
+    EXPECT_EQ (host.toldDuring ([&] { restore (state); }), 0);
+    EXPECT_TRUE (anchors().empty()) << "the earlier project's anchors";
+    EXPECT_TRUE (steps().isEmpty()) << steps().joinIntoString (", ");
+    if (!row.windowOpen)
+        openWindow();
+    ASSERT_EQ (coordinator().currentMode(), tfe::Harmonic);
+    EXPECT_EQ (controller().oddSymmetryEnabled, row.oddSymmetry);
+    const auto restoredCurve = playedCurve();
+
+    clickNamed ("splineEditor");
+    ASSERT_EQ (coordinator().currentMode(), tfe::Spline);
+    EXPECT_EQ (anchors(), expectedAnchors);
+    EXPECT_EQ (coordinator().getSplineMode()->getAnchors(), expectedAnchors);
+    const auto splineCurve = playedCurve();
+    double farthest = 0.0;
+    for (size_t i = 0; i < splineCurve.size(); ++i)
+        farthest = std::max (farthest, std::abs (splineCurve[i] - restoredCurve[i]));
+    EXPECT_LT (farthest, 0.05) << "the spline's distance from the restored curve";
+    EXPECT_EQ (steps().size(), 1) << "only the switch to Spline mode: " << steps().joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (HostRestore, ARestoreOfAStateWithoutAnchors,
+                          ::testing::Values (RestoreBeforeSpline{"WindowOpenOddSymmetryOff", true, false},
+                                             RestoreBeforeSpline{"WindowOpenOddSymmetryOn", true, true},
+                                             RestoreBeforeSpline{"WindowClosedOddSymmetryOff", false, false},
+                                             RestoreBeforeSpline{"WindowClosedOddSymmetryOn", false, true}),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//======================================================================================================
 // The host restores while a drag or a nudge series in Spline mode is open. The gesture was editing a
 // curve that is gone, in the history the restore clears: the restore ends it, nothing of it becomes
 // a step or reaches the host, and the function keeps the restored anchors, also when the restored
@@ -216,10 +313,10 @@ class ARestoreDuringASplineGesture : public ARestoredCurveStaysAsSaved,
 protected:
     SplineMode& spline() { return *coordinator().getSplineMode(); }
 
-    // The lopsided curve saved with `mode` as the mode to show; the window stays in Spline mode. A
-    // state of another mode holds spline anchors when they outlived the restore of a state without
-    // any, whose spline layer keeps the anchors it has. Then the user moves the anchors on, so that
-    // the gesture starts from another curve than the saved one.
+    // The lopsided curve saved with `mode` as the mode to show; the window stays in Spline mode. (A
+    // state saved in another mode usually holds no anchors; this one keeps them, so that a restore
+    // that handed the dragged ones over would show.) Then the user moves the anchors on, so that the
+    // gesture starts from another curve than the saved one.
     juce::MemoryBlock saveInModeAndMoveOn (int mode)
     {
         shapeALopsidedCurveAndSave();
