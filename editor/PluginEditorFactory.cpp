@@ -9,8 +9,9 @@ namespace
 {
 juce::AudioProcessorEditor* createPluginEditor (PluginAudioProcessor& processor)
 {
-    // Before the window exists: its X requests may race a window the host destroys.
-    PluginXErrorHandler::installOnce();
+    // Before the window exists: its X requests may race a window the host destroys. The host may
+    // have dropped the handler since the last window, so it goes in front each time.
+    PluginXErrorHandler::beforeWindowOpens();
     return new PluginProcessorEditor (processor);
 }
 

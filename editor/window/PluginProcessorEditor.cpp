@@ -11,6 +11,7 @@
 #include "editor/presets/PresetPanel.h"
 #include "editor/presets/PresetStyles.h"
 #include "editor/settings/SettingsBar.h"
+#include "editor/window/PluginXErrorHandler.h"
 #include "editor/ski/QuillonSkiGameOverlay.h"
 #include "engine/LayeredTransferFunction.h"
 #include "engine/pipeline/AudioRingBuffer.h"
@@ -183,6 +184,8 @@ PluginProcessorEditor::PluginProcessorEditor (PluginAudioProcessor& processorToU
 
 PluginProcessorEditor::~PluginProcessorEditor()
 {
+    // The X window goes after the editor: its requests fail when the host destroyed it already.
+    PluginXErrorHandler::beforeWindowCloses();
     stopTimer();
     processor.getLUTRenderer().setVisualizerCallback ({});
     processor.getUndoManager().removeChangeListener (this);

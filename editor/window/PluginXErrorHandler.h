@@ -8,16 +8,24 @@
 // errors are routine here, since the host or the window manager may destroy the window the plug-in
 // draws into before the plug-in has let go of it.
 //
-// The handler ignores errors on the plug-in's connection and hands every other error to the
-// handler that was installed before it.
+// The handler ignores errors on the plug-in's connection and hands every other error on, exactly
+// once, to the handler the host had before. The process has one current handler, and Xlib tells
+// which only by replacing it, so the plug-in cannot tell a later handler that still calls its own
+// from a host that dropped its own (an error trap pushed before and popped after it was installed).
+// It therefore puts its handler in front again whenever a window opens or closes, and remembers each
+// handler it replaced that way; see PluginXErrorHandler.cpp for how it passes errors on without ever
+// calling itself in a loop.
 class PluginXErrorHandler
 {
 public:
-    // Installs the handler unless it is installed already. Message thread, before the plug-in makes
-    // a window. When JUCE shuts down in this module, the previous handler is put back, but only
-    // while the current one is still this one: a handler installed later may chain to it, and then
-    // the module stays loaded and the handler stays in the chain, so that the chain keeps working.
-    // When JUCE comes back while the handler is still in the chain, the handler only takes the new
-    // display: installed again, it would hand errors to itself, or to a handler that hands them back.
-    static void installOnce();
+    // Puts the handler in front of the process's chain. Message thread, before each window the
+    // plug-in makes. When JUCE shuts down in this module, the handler leaves the chain if it is still
+    // current; otherwise it stays (pinned in memory with its module) as a forwarder, since a handler
+    // installed after it may still call it.
+    static void beforeWindowOpens();
+
+    // Puts the handler in front again, if it was installed in this JUCE lifetime: a window destroyed
+    // from outside makes the requests of the close fail. Message thread, before the plug-in lets go
+    // of its X window.
+    static void beforeWindowCloses();
 };

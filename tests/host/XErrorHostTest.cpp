@@ -12,6 +12,7 @@
 #include "HostXErrorLog.h"
 #include "HostedEditorSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -217,13 +218,36 @@ TEST_F (HostXErrors, AnErrorOnTheHostsOwnConnectionStillReachesTheHostsHandlerOn
     expectEachHostErrorToReachTheHostOnce();
 }
 
-// Two modules of the plug-in in one host, each with its own handler chained after the one before
-// it, come and go in orders where a module's JUCE shuts down while the other's handler still sits in
-// front, and then comes back. Its handler stays in the chain meanwhile: coming back, it must not be
-// installed again, which would make it hand errors to itself, or to the other module's handler,
-// which hands them back. An error of the host's must still reach the host's handler once, and the
-// call that made it must return.
-TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
+// A handler the host installs after the plug-in's and that hands errors on to the one before it.
+XErrorHandler handlerBeforeLater = nullptr;
+int laterHostHandler (::Display* display, XErrorEvent* event)
+{
+    return handlerBeforeLater != nullptr ? handlerBeforeLater (display, event) : 0;
+}
+
+// An error trap as GTK hosts push one around a call: while it is current it swallows every error;
+// popped, it puts back the handler it replaced, whatever was installed in front of it meanwhile.
+XErrorHandler handlerBeforeTrap = nullptr;
+std::atomic<int> trappedErrors{0};
+int hostTrapHandler (::Display*, XErrorEvent*)
+{
+    ++trappedErrors;
+    return 0;
+}
+
+// The plug-in and the host take turns at the process's error handler, in orders where the plug-in
+// cannot see whether its handler is still called: another module of the plug-in, each with its own
+// handler, goes while a later one sits in front and comes back; the host drops the plug-in's handler
+// by popping a trap it pushed before the window opened; the host puts a handler of its own in front
+// after every window. Whenever a window of the plug-in opens, its handler must be in the chain in
+// front of the plug-in's own errors, and it must never hand an error to itself, or to a handler that
+// hands it back, for ever.
+//
+// Steps: "A+" opens a window of module A, loading an instance first unless one is there; "Aw" closes
+// A's window; "A-" closes its window and drops its instance (JUCE shuts down in the module with its
+// last instance); "T+" and "T-" push and pop the host's trap; "L+" puts the host's later handler in
+// front unless it is current already.
+TEST_F (HostXErrors, ThePluginsHandlerKeepsItsErrorsFromTheHostWhateverTheOrderOfHandlers)
 {
     const auto second = secondBundleDirectory();
     ASSERT_TRUE (second.isDirectory()) << "the bundle could not be copied";
@@ -232,10 +256,16 @@ TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
     ASSERT_EQ (found.size(), 1) << second.getFullPathName();
     const std::map<char, juce::PluginDescription> modules{{'A', description}, {'B', *found[0]}};
 
-    // "A+": a new instance of module A with its window open; "A-": A's last instance goes.
     const std::vector<std::vector<std::string>> sequences{
+        // A module goes while the other's handler is in front of its own, and comes back.
         {"A+", "B+", "A-", "B-", "A+"},
         {"A+", "B+", "A-", "A+"},
+        // The host drops the plug-in's handler, then a new instance opens a window...
+        {"T+", "A+", "T-", "A-", "A+"},
+        // ...or the same instance opens its window again.
+        {"T+", "A+", "T-", "Aw", "A+"},
+        // A later handler of the host's comes back in front after each window, new instances or not.
+        {"A+", "L+", "Aw", "A+", "L+", "Aw", "A+", "L+", "A-", "A+", "L+", "Aw", "A+", "L+"},
     };
     for (const auto& sequence : sequences)
     {
@@ -243,7 +273,8 @@ TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
         for (const auto& step : sequence)
             steps += step + " ";
         SCOPED_TRACE (steps);
-        ASSERT_TRUE (HostXErrorLog::isCurrentHandler()) << "the host's handler must be current before the modules";
+        ASSERT_TRUE (HostXErrorLog::isCurrentHandler()) << "the host's handler must be current before the row";
+        trappedErrors = 0;
 
         struct Shown
         {
@@ -258,47 +289,59 @@ TEST_F (HostXErrors, TwoModulesComingAndGoingNeverLoopTheChain)
             }
         };
         std::map<char, Shown> shown;
+        char openedLast = 0;
         for (const auto& step : sequence)
         {
-            auto& module = shown[step[0]];
-            if (step[1] == '-')
+            if (step == "T+")
+                handlerBeforeTrap = XSetErrorHandler (&hostTrapHandler);
+            else if (step == "T-")
+                XSetErrorHandler (handlerBeforeTrap);
+            else if (step == "L+")
             {
-                module.close();
-                continue;
+                if (HostXErrorLog::currentHandler() != &laterHostHandler)
+                    handlerBeforeLater = XSetErrorHandler (&laterHostHandler);
             }
-            module.plugin = load (modules.at (step[0]));
-            ASSERT_NE (module.plugin, nullptr) << step;
-            module.open = std::make_unique<OpenWindow> (*module.plugin);
-            module.pluginWindow = module.open->waitForPluginWindow (probe);
-            ASSERT_NE (module.pluginWindow, (::Window)0) << step << ": the window did not open";
+            else if (step[1] == '-')
+                shown[step[0]].close();
+            else if (step[1] == 'w')
+                shown[step[0]].open.reset();
+            else
+            {
+                auto& module = shown[step[0]];
+                if (module.plugin == nullptr)
+                    module.plugin = load (modules.at (step[0]));
+                ASSERT_NE (module.plugin, nullptr) << step;
+                module.open = std::make_unique<OpenWindow> (*module.plugin);
+                module.pluginWindow = module.open->waitForPluginWindow (probe);
+                ASSERT_NE (module.pluginWindow, (::Window)0) << step << ": the window did not open";
+                openedLast = step[0];
+            }
         }
 
         expectEachHostErrorToReachTheHostOnce();
 
-        // The module that came back keeps its own errors from the host: its window is destroyed from
-        // outside and then closed, with the other module's still open.
-        const auto cameBack = sequence.back()[0];
-        XDestroyWindow (probe, shown[cameBack].pluginWindow);
+        // The window opened last is destroyed from outside and then closed; every instance goes, so
+        // that JUCE shuts down in each module and has read the replies to all of the plug-in's
+        // requests before the log is read.
+        auto& destroyed = shown[openedLast];
+        XDestroyWindow (probe, destroyed.pluginWindow);
         XSync (probe, False);
-        EXPECT_TRUE (host_test::pumpHostUntil (
-            [&] { return !host_test::isViewable (probe, shown[cameBack].pluginWindow); }, host_test::settleLimitMs))
+        EXPECT_TRUE (host_test::pumpHostUntil ([&] { return !host_test::isViewable (probe, destroyed.pluginWindow); },
+                                               host_test::settleLimitMs))
             << "the destroyed window still shows";
-
-        // Each leaves as the other's handler expects: the later one first.
         for (const auto module : {'B', 'A'})
             shown[module].close();
         const auto fromPlugin = errorsFromThePlugin();
         EXPECT_TRUE (fromPlugin.empty()) << fromPlugin.size() << " errors: " << describe (fromPlugin);
-        EXPECT_TRUE (HostXErrorLog::isCurrentHandler()) << "the chain did not unwind to the host's handler";
+
+        // Whatever the plug-in left in the chain passes the host's errors on, once, and returns.
+        expectEachHostErrorToReachTheHostOnce();
+        EXPECT_EQ (trappedErrors.load(), 0) << "an error went to the host's trap after it was popped";
+
+        // The host takes its own handler back, as the next row expects.
+        HostXErrorLog::install();
         HostXErrorLog::clear();
     }
-}
-
-// A handler the host installs after the plug-in's and that hands errors on to the one before it.
-XErrorHandler handlerBeforeLater = nullptr;
-int laterHostHandler (::Display* display, XErrorEvent* event)
-{
-    return handlerBeforeLater != nullptr ? handlerBeforeLater (display, event) : 0;
 }
 
 // The plug-in's handler leaves when JUCE shuts down inside the module, as the last instance goes:
