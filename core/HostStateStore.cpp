@@ -4,6 +4,7 @@
 #include "core/PluginIds.h"
 #include "core/StateBlobReader.h"
 #include "core/editing/TransferFunctionController.h"
+#include "engine/LayeredTransferFunction.h"
 #include "engine/StateIds.h"
 
 #include <algorithm>
@@ -151,19 +152,18 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
     juce::ValueTree tree;
     if (pending.isValid())
     {
-        if (pending.hasProperty (StateIds::currentPresetPath))
-            state.presetPath = pending[StateIds::currentPresetPath].toString();
-        if (pending.hasProperty (StateIds::equationText))
-            state.equationText = pending[StateIds::equationText].toString();
+        // The texts and the setting as the pending restore leaves them: a text the tree lacks is
+        // empty, never the earlier project's.
+        state.presetPath = pending[StateIds::currentPresetPath].toString();
+        state.equationText = pending[StateIds::equationText].toString();
         state.oddSymmetry = oddSymmetryFrom (pending);
 
-        // The curve the pending restore is about to apply; the processor's own properties are
-        // written below as the restore leaves them.
-        tree = pending.createCopy();
-        tree.removeProperty (StateIds::editingMode, nullptr);
-        tree.removeProperty (StateIds::currentPresetPath, nullptr);
-        tree.removeProperty (StateIds::equationText, nullptr);
-        tree.removeProperty (StateIds::oddSymmetry, nullptr);
+        // The function as the pending restore is about to leave it: a new one with the tree read
+        // over it. The processor's own properties are written below as the restore leaves them.
+        const auto& live = processor.getLUTRenderer().getTransferFunction();
+        dsp_core::LayeredTransferFunction restored (live.getTableSize(), live.getMinX(), live.getMaxX());
+        restored.fromValueTree (pending);
+        tree = restored.toValueTree();
     }
     else
     {
@@ -231,16 +231,25 @@ juce::ValueTree HostStateStore::withEveryParameter (const juce::ValueTree& tree)
         if (ranged == nullptr || processor.getParameters().getRawParameterValue (ranged->paramID) == nullptr)
             continue;
 
+        // In the order of ids, where a save puts it.
         bool present = false;
-        for (const auto& child : completed)
-            present = present || (child.hasType (StateIds::parameter) &&
-                                  child[StateIds::parameterId].toString() == ranged->paramID);
+        int insertAt = -1;
+        for (int i = 0; i < completed.getNumChildren() && !present; ++i)
+        {
+            const auto child = completed.getChild (i);
+            if (!child.hasType (StateIds::parameter))
+                continue;
+            const auto id = child[StateIds::parameterId].toString();
+            present = id == ranged->paramID;
+            if (insertAt < 0 && id.compare (ranged->paramID) > 0)
+                insertAt = i;
+        }
         if (!present)
-            completed.appendChild (juce::ValueTree (StateIds::parameter)
-                                       .setProperty (StateIds::parameterId, ranged->paramID, nullptr)
-                                       .setProperty (StateIds::parameterValue,
-                                                     ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr),
-                                   nullptr);
+            completed.addChild (juce::ValueTree (StateIds::parameter)
+                                    .setProperty (StateIds::parameterId, ranged->paramID, nullptr)
+                                    .setProperty (StateIds::parameterValue,
+                                                  ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr),
+                                insertAt, nullptr);
     }
     return completed;
 }

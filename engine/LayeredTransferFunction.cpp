@@ -102,7 +102,7 @@ void LayeredTransferFunction::setInitialValues()
     for (int i = 0; i < tableSize; ++i)
         baseLayer[(size_t)i] = std::tanh (2.0 * indexToX (i));
 
-    harmonicLayer->fromValueTree (juce::ValueTree (StateIds::harmonicLayer)); // the default algorithm
+    harmonicLayer->setAlgorithm (HarmonicLayer::Algorithm::Trig);
     harmonicLayer->precomputeBasis (tableSize, minX, maxX);
     splineLayer->setAnchors ({});
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace processor_test;
@@ -250,13 +251,15 @@ double largestDifference (const std::vector<double>& a, const std::vector<double
     return largest;
 }
 
-class RestoreIntoAUsedInstance : public ::testing::TestWithParam<std::tuple<UsedInstance, SavedState>>
+// Restored on the message thread, or on a host's thread, whose restore finishes later on the
+// message thread: a save meanwhile already writes what the restore will leave.
+class RestoreIntoAUsedInstance : public ::testing::TestWithParam<std::tuple<UsedInstance, SavedState, bool>>
 {
 };
 
 TEST_P (RestoreIntoAUsedInstance, SavesAndPlaysAsAFreshInstanceGivenTheSameState)
 {
-    const auto& [used, saved] = GetParam();
+    const auto& [used, saved, onAHostThread] = GetParam();
     const auto state = saved.make();
 
     PluginAudioProcessor instance;
@@ -269,11 +272,41 @@ TEST_P (RestoreIntoAUsedInstance, SavesAndPlaysAsAFreshInstanceGivenTheSameState
     // normalisation scalar of a harmonic curve afresh, runs in neither.
     PluginAudioProcessor fresh;
     restore (fresh, state);
-    restore (instance, state);
+    if (onAHostThread)
+    {
+        int restoredCalls = 0;
+        instance.onTransferFunctionRestored = [&] { ++restoredCalls; };
+        restoreFromAnotherThread (instance, state);
+        EXPECT_EQ (saveState (instance), saveState (fresh)) << "the saved state, with the restore on its way";
+        juce::MemoryBlock savedOnAHostThread;
+        std::thread host ([&] { instance.getStateInformation (savedOnAHostThread); });
+        host.join();
+        EXPECT_EQ (savedOnAHostThread, saveState (fresh)) << "saved on a host's thread, with the restore on its way";
+
+        ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 30000));
+        instance.onTransferFunctionRestored = nullptr;
+
+        // The message loop also ran the display timers, which measure a harmonic curve's
+        // normalisation scalar afresh, in one instance or both: it is measured in both here.
+        for (auto* processor : {&instance, &fresh})
+            if (auto& function = functionOf (*processor);
+                function.isNormalizationEnabled() && function.getRenderMode() == RenderMode::Harmonics)
+                function.updateNormalizationScalar();
+    }
+    else
+    {
+        restore (instance, state);
+    }
 
     EXPECT_EQ (saveState (instance), saveState (fresh)) << "the saved state";
     EXPECT_EQ (functionOf (instance).getSplineLayer().getAnchors(), functionOf (fresh).getSplineLayer().getAnchors());
     EXPECT_FALSE (instance.getUndoManager().canUndo());
+
+    // The audio is compared where no message loop ran since the restores: the loop that finishes a
+    // restore from a host's thread also runs the render timers, whose renders of the same curve hold
+    // the restored table back for a few milliseconds, at moments this test does not control.
+    if (onAHostThread)
+        return;
 
     // The used instance fades from its own curve to the restored one, the fresh one from the curve
     // it starts with: the DC blocker still carries a trace of that fade for a while, which the part of
@@ -282,10 +315,12 @@ TEST_P (RestoreIntoAUsedInstance, SavesAndPlaysAsAFreshInstanceGivenTheSameState
 }
 
 INSTANTIATE_TEST_SUITE_P (HostRestore, RestoreIntoAUsedInstance,
-                          ::testing::Combine (::testing::ValuesIn (usedInstances()), ::testing::ValuesIn (savedStates())),
+                          ::testing::Combine (::testing::ValuesIn (usedInstances()), ::testing::ValuesIn (savedStates()),
+                                              ::testing::Bool()),
                           [] (const auto& testInfo)
                           {
                               return std::string (std::get<0> (testInfo.param).name) + "_" +
-                                     std::get<1> (testInfo.param).name;
+                                     std::get<1> (testInfo.param).name +
+                                     (std::get<2> (testInfo.param) ? "_OnAHostThread" : "");
                           });
 } // namespace
