@@ -53,12 +53,15 @@ class HostedEditor : public host_test::HostedPluginTest
 {
 protected:
     // True once everything posted to the plug-in's message thread so far has run (the rest of a
-    // restore, a notice for the host), and after it everything posted to the host's loop.
+    // restore, what an opening or a resize of the window posted), the calls those posted in turn (a
+    // notice for the host), and after them everything posted to the host's loop. With the window
+    // attached the plug-in's posted calls run in the host's loop too, in an order of their own among
+    // the host's: the witness tells when they have run.
     bool pluginAndHostHaveCaughtUp()
     {
         if (witness == nullptr)
             witness = std::make_unique<host_test::MessageThreadWitness> (load());
-        return witness->waitForPostedCalls() && host_test::runHostPostedCalls (settleLimitMs);
+        return witness->waitForPostedCallsAndWhatTheyPost();
     }
 
     std::unique_ptr<host_test::MessageThreadWitness> witness;
@@ -192,6 +195,7 @@ TEST_F (HostedEditor, AClickThatEditsInThePluginsWindowMarksTheProjectModified)
         const auto pluginWindow = open.waitForPluginWindow (display);
         ASSERT_NE (pluginWindow, (::Window)0) << "the plug-in's window was not shown and painted";
 
+        ASSERT_TRUE (pluginAndHostHaveCaughtUp()) << "what opening the window set off did not finish";
         juce::MemoryBlock before;
         plugin->getStateInformation (before);
         ASSERT_EQ (editingModeIn (before), 1);

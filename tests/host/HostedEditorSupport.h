@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace host_test
@@ -174,15 +175,43 @@ inline ProbeCondition playsAnotherCurveThan (std::vector<float> before)
     { return largestDifference (probe, before) > 0.25f; };
 }
 
+// Restores `plugin` from a thread of the test's own, which is never the plug-in's message thread,
+// whichever thread that is at the moment: the plug-in's own, or the host's while any window of the
+// module is attached. So the plug-in takes what it restores off that thread as it does for a call from
+// any other thread, and finishes it in a call posted to its message thread after everything posted
+// before. A call from the host's thread would restore at once while a window is attached. JUCE's
+// host takes the host's message manager lock for the call, which the host's loop grants: the loop
+// runs until the call has returned. False when it returned after `limitMs`.
+inline bool restoreFromAThreadOfItsOwn (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& blob, int limitMs)
+{
+    std::atomic<bool> hasReturned{false};
+    std::thread caller (
+        [&]
+        {
+            plugin.setStateInformation (blob.getData(), (int)blob.getSize());
+            hasReturned = true;
+        });
+    const auto inTime = pumpHostUntil ([&] { return hasReturned.load(); }, limitMs);
+    // The caller needs the host's loop to finish: it runs on after the limit, so that the thread can
+    // be joined.
+    while (!hasReturned)
+        pumpHost (2);
+    caller.join();
+    return inTime;
+}
+
 // Tells when the plug-in's message thread has run everything posted to it so far, such as the part of
 // a restore from the host's thread that the plug-in finishes there. Every instance of one module
 // shares that thread, which runs posted calls in the order they came. The witness is an instance of
-// its own: each wait restores it with its curve turned upside down and nothing else changed, then
-// probes its audio until the new curve shows and two probes in a row agree. The witness's restore was
-// posted after everything the waiting test posted before, so all of that has run by then. The
-// instances under test are neither processed nor prepared by the wait, and a curve restored into one
-// of them may still be on its way to its audio: a render of the same curve, which the plug-in's
-// render timer starts after the restore, holds the new table back while it writes.
+// its own: each wait restores it, from a thread of the test's own, with its curve turned upside down
+// and nothing else changed, then probes its audio until the new curve shows and two probes in a row
+// agree. The plug-in posts the new curve to its message thread after everything posted before, so its
+// audio cannot change before all of that has run, whether that thread is the plug-in's own or the
+// host's (a window of the module attached). A call posted by one of those calls may come after the
+// witness's: waitForPostedCallsAndWhatTheyPost covers those too. The instances under test are neither
+// processed nor prepared by the wait, and a curve restored into one of them may still be on its way
+// to its audio: a render of the same curve, which the plug-in's render timer starts after the restore,
+// holds the new table back while it writes.
 class MessageThreadWitness
 {
 public:
@@ -190,8 +219,9 @@ public:
     {
     }
 
-    // Runs the host's loop meanwhile (a plug-in window attached to it moves the plug-in's message
-    // thread there). False when the witness's audio did not settle on its new curve within `limitMs`.
+    // True once the calls posted to the plug-in's message thread before this one have run. Runs the
+    // host's loop meanwhile (a plug-in window attached to it moves the plug-in's message thread
+    // there). False when the witness's audio did not settle on its new curve within `limitMs`.
     bool waitForPostedCalls (int limitMs = settleLimitMs)
     {
         if (plugin == nullptr)
@@ -203,8 +233,20 @@ public:
         juce::MemoryBlock blob;
         plugin->getStateInformation (blob);
         const auto turned = withTransferFunction (blob, [this] (juce::ValueTree& function) { turn (function); });
-        plugin->setStateInformation (turned.getData(), (int)turned.getSize());
-        return waitForSteadyAudio (*plugin, shown, playsAnotherCurveThan (shown), limitMs);
+        return restoreFromAThreadOfItsOwn (*plugin, turned, limitMs) &&
+               waitForSteadyAudio (*plugin, shown, playsAnotherCurveThan (shown), limitMs);
+    }
+
+    // True once the calls posted to the plug-in's message thread before this one have run, the calls
+    // they posted in turn, and after them the calls posted to the host's loop until then. A posted
+    // call of the plug-in's that posts another (a restore whose window reacts with an edit, which
+    // tells the host from a call of its own) runs before the first round ends, so the second round
+    // covers what it posted. The host may hand a notice from the plug-in on through its own queue:
+    // the host's round comes last. A call posted by a call that was itself posted by a posted call
+    // is not covered.
+    bool waitForPostedCallsAndWhatTheyPost (int limitMs = settleLimitMs)
+    {
+        return waitForPostedCalls (limitMs) && waitForPostedCalls (limitMs) && runHostPostedCalls (limitMs);
     }
 
 private:
@@ -382,7 +424,9 @@ protected:
             // JUCE's X11 embedding inside the host's view answers a configure event of the plug-in's
             // window with a posted call that holds a plain pointer to itself: the view must outlive
             // the calls already posted, or one of them runs on freed memory in a later window's loop.
-            runHostPostedCalls (settleLimitMs);
+            if (!runHostPostedCalls (settleLimitMs))
+                ADD_FAILURE() << "the calls posted to the host's loop before the window closed did not run within "
+                              << settleLimitMs << " ms; the view goes anyway, and a call still queued may use it";
             editor.reset();
             window.removeFromDesktop();
         }
@@ -395,7 +439,7 @@ protected:
 
         // The plug-in's own X window once it is viewable at the editor's size and has been painted,
         // as seen on `display`; 0 when that does not happen within `limitMs`.
-        ::Window waitForPluginWindow (::Display* display, int limitMs = 10000) const
+        ::Window waitForPluginWindow (::Display* display, int limitMs = settleLimitMs) const
         {
             if (editor == nullptr)
                 return 0;

@@ -262,7 +262,8 @@ protected:
 
     // A restore from the host's thread sets the parameters and settings at once and posts the
     // transfer function to the plug-in's own message thread: true once every restore made so far has
-    // finished there and its curve is in the instance's lookup table.
+    // finished there, so that the instance saves what it restored. Its curve may still be on its way
+    // to the instance's audio (restoreIntoTheAudio waits for that).
     bool restoresHaveFinished()
     {
         if (witness == nullptr)
