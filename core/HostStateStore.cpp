@@ -59,6 +59,17 @@ bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
 }
+
+// The last child of a parameter tree that holds the value of parameter `id`, as the parameter
+// state's own restore takes it; invalid when there is none.
+juce::ValueTree childFor (const juce::ValueTree& tree, const juce::String& id)
+{
+    juce::ValueTree child;
+    for (const auto& candidate : tree)
+        if (candidate.hasType (StateIds::parameter) && candidate[StateIds::parameterId].toString() == id)
+            child = candidate;
+    return child;
+}
 } // namespace
 
 HostStateStore::HostStateStore (PluginAudioProcessor& owner, PostedCalls& calls)
@@ -94,24 +105,30 @@ juce::ValueTree HostStateStore::parameterTreeForSave (bool messageThread)
     return messageThread ? processor.getParameters().copyState() : parameterTreeFromValues();
 }
 
+std::vector<juce::RangedAudioParameter*> HostStateStore::savedParameters()
+{
+    std::vector<juce::RangedAudioParameter*> saved;
+    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && processor.getParameters().getRawParameterValue (ranged->paramID) != nullptr)
+            saved.push_back (ranged);
+    return saved;
+}
+
 juce::ValueTree HostStateStore::parameterTreeFromValues()
 {
-    std::vector<juce::RangedAudioParameter*> ranged;
-    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged.push_back (p);
-
     // In the parameter state's own order, by id, so that both kinds of save write the same bytes.
-    std::sort (ranged.begin(), ranged.end(), [] (auto* a, auto* b) { return a->paramID.compare (b->paramID) < 0; });
+    auto saved = savedParameters();
+    std::sort (saved.begin(), saved.end(), [] (auto* a, auto* b) { return a->paramID.compare (b->paramID) < 0; });
 
     auto& parameters = processor.getParameters();
     juce::ValueTree tree (StateIds::parameters);
-    for (auto* parameter : ranged)
-        if (const auto* value = parameters.getRawParameterValue (parameter->paramID))
-            tree.appendChild (juce::ValueTree (StateIds::parameter)
-                                  .setProperty (StateIds::parameterId, parameter->paramID, nullptr)
-                                  .setProperty (StateIds::parameterValue, value->load(), nullptr),
-                              nullptr);
+    for (auto* parameter : saved)
+        tree.appendChild (juce::ValueTree (StateIds::parameter)
+                              .setProperty (StateIds::parameterId, parameter->paramID, nullptr)
+                              .setProperty (StateIds::parameterValue,
+                                            parameters.getRawParameterValue (parameter->paramID)->load(), nullptr),
+                          nullptr);
     return tree;
 }
 
@@ -225,31 +242,23 @@ juce::ValueTree HostStateStore::withEveryParameter (const juce::ValueTree& tree)
     // A parameter the tree leaves out takes its default, as in a new instance, rather than keeping
     // the earlier project's value. A child without a value already gives the default.
     auto completed = tree.createCopy();
-    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+    for (auto* parameter : savedParameters())
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr || processor.getParameters().getRawParameterValue (ranged->paramID) == nullptr)
+        if (childFor (completed, parameter->paramID).isValid())
             continue;
 
         // In the order of ids, where a save puts it.
-        bool present = false;
         int insertAt = -1;
-        for (int i = 0; i < completed.getNumChildren() && !present; ++i)
-        {
-            const auto child = completed.getChild (i);
-            if (!child.hasType (StateIds::parameter))
-                continue;
-            const auto id = child[StateIds::parameterId].toString();
-            present = id == ranged->paramID;
-            if (insertAt < 0 && id.compare (ranged->paramID) > 0)
+        for (int i = 0; i < completed.getNumChildren() && insertAt < 0; ++i)
+            if (const auto child = completed.getChild (i);
+                child.hasType (StateIds::parameter) && child[StateIds::parameterId].toString().compare (parameter->paramID) > 0)
                 insertAt = i;
-        }
-        if (!present)
-            completed.addChild (juce::ValueTree (StateIds::parameter)
-                                    .setProperty (StateIds::parameterId, ranged->paramID, nullptr)
-                                    .setProperty (StateIds::parameterValue,
-                                                  ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr),
-                                insertAt, nullptr);
+
+        completed.addChild (juce::ValueTree (StateIds::parameter)
+                                .setProperty (StateIds::parameterId, parameter->paramID, nullptr)
+                                .setProperty (StateIds::parameterValue,
+                                              parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr),
+                            insertAt, nullptr);
     }
     return completed;
 }
@@ -279,25 +288,16 @@ void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
     // As the parameter state's own restore does it: the last child with a parameter's id gives its
     // value, a child without a value gives the default.
     auto& parameters = processor.getParameters();
-    for (auto* parameter : static_cast<juce::AudioProcessor&> (processor).getParameters())
+    for (auto* parameter : savedParameters())
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        auto* current = ranged != nullptr ? parameters.getRawParameterValue (ranged->paramID) : nullptr;
-        if (current == nullptr)
-            continue;
-
-        juce::ValueTree child;
-        for (const auto& candidate : tree)
-            if (candidate.hasType (StateIds::parameter) &&
-                candidate[StateIds::parameterId].toString() == ranged->paramID)
-                child = candidate;
+        const auto child = childFor (tree, parameter->paramID);
         if (!child.isValid())
             continue;
 
-        const auto value =
-            (float)child.getProperty (StateIds::parameterValue, ranged->convertFrom0to1 (ranged->getDefaultValue()));
-        if (value != current->load())
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+        const auto value = (float)child.getProperty (StateIds::parameterValue,
+                                                     parameter->convertFrom0to1 (parameter->getDefaultValue()));
+        if (value != parameters.getRawParameterValue (parameter->paramID)->load())
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 }
 

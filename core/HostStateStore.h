@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class PluginAudioProcessor;
 
@@ -61,6 +62,9 @@ private:
     void publish();
 
     juce::ValueTree parameterTreeForSave (bool onMessageThread);
+    // The parameters the state holds (the ranged ones the parameter state knows), in the
+    // processor's order.
+    std::vector<juce::RangedAudioParameter*> savedParameters();
     juce::ValueTree parameterTreeFromValues();
     juce::ValueTree settingsTreeForSave();
     juce::ValueTree transferFunctionTreeForSave (bool onMessageThread);
