@@ -94,11 +94,12 @@ public:
     ~Installation() override
     {
         current = nullptr;
+        auto* symbols = juce::X11Symbols::getInstanceWithoutCreating();
 
         // The display closes after this: from now on every error belongs to someone else. The replies
         // to the plug-in's last requests, such as those of a window closed after the host destroyed
         // it, are read first, while their errors are still known as the plug-in's.
-        if (auto* symbols = juce::X11Symbols::getInstanceWithoutCreating(); symbols != nullptr)
+        if (symbols != nullptr)
         {
             const juce::XWindowSystemUtilities::ScopedXLock lock;
             symbols->xSync (pluginDisplay.load(), False);
@@ -108,7 +109,6 @@ public:
         // Xlib cannot say which handler is current without replacing it. Only while this one is
         // current does nobody else hold it: it puts back the one it replaced last. Otherwise it stays
         // where it is in the chain, passing everything on.
-        auto* symbols = juce::X11Symbols::getInstanceWithoutCreating();
         const auto size = numReplaced.load();
         if (symbols != nullptr && size > 0)
         {
