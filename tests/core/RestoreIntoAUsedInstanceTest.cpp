@@ -120,9 +120,7 @@ std::vector<UsedInstance> usedInstances()
              controller.currentPresetPath = "/presets/Earlier.tfunc";
              function.setNormalizationEnabled (false);
              function.setExtrapolationMode (dsp_core::LayeredTransferFunction::ExtrapolationMode::Linear);
-             auto algorithm = function.getHarmonicLayer().toValueTree();
-             algorithm.setProperty (FunctionIds::algorithm, FunctionIds::polynomialAlgorithm, nullptr);
-             function.getHarmonicLayer().fromValueTree (algorithm);
+             function.getHarmonicLayer().setAlgorithm (dsp_core::HarmonicLayer::Algorithm::Polynomial);
              for (int i = 0; i < function.getTableSize(); ++i)
                  function.setBaseLayerValue (i, 0.25);
              shapeAnchors (p, earlierAnchors);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -118,6 +119,20 @@ protected:
         EXPECT_TRUE (coordinator().getSplineMode()->getSymmetryPartners().empty());
     }
 
+    // What another instance saves in Harmonic mode, with these harmonic amounts and odd symmetry; its
+    // spline layer holds no anchors.
+    static juce::MemoryBlock savedInHarmonicMode (const std::vector<std::pair<int, double>>& coefficients,
+                                                  bool oddSymmetry)
+    {
+        PluginAudioProcessor source;
+        for (const auto& [index, amount] : coefficients)
+            source.getLUTRenderer().getTransferFunction().setCoefficient (index, amount);
+        source.getController()->oddSymmetryEnabled = oddSymmetry;
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        return state;
+    }
+
     test_support::HostChangeListener host;
     Anchors savedAnchors;
 };
@@ -163,22 +178,13 @@ TEST_F (ARestoredCurveStaysAsSaved, InAWindowOpenInAnyModeWhenTheHostRestores)
 // shows or hides them by the restored setting and leaves the even harmonics' amounts alone.
 TEST_F (ARestoredCurveStaysAsSaved, HarmonicModeShowsTheEvenHarmonicsByTheRestoredSetting)
 {
-    const auto harmonicState = [] (bool oddSymmetry)
-    {
-        PluginAudioProcessor source;
-        source.getLUTRenderer().getTransferFunction().setCoefficient (2, 0.5);
-        source.getController()->oddSymmetryEnabled = oddSymmetry;
-        juce::MemoryBlock state;
-        source.getStateInformation (state);
-        return state;
-    };
     ASSERT_EQ (coordinator().currentMode(), tfe::Harmonic);
     auto& harmonicMode = *coordinator().getHarmonicMode();
 
     for (const bool oddSymmetry : {false, true, false})
     {
         SCOPED_TRACE (oddSymmetry ? "restored on" : "restored off");
-        EXPECT_EQ (host.toldDuring ([&] { restore (harmonicState (oddSymmetry)); }), 0);
+        EXPECT_EQ (host.toldDuring ([&] { restore (savedInHarmonicMode ({{2, 0.5}}, oddSymmetry)); }), 0);
 
         EXPECT_EQ (controller().oddSymmetryEnabled, oddSymmetry);
         EXPECT_EQ (oddSymmetryToggle().getToggleState(), oddSymmetry);
@@ -211,18 +217,6 @@ class ARestoreOfAStateWithoutAnchors : public ARestoredCurveStaysAsSaved,
                                        public ::testing::WithParamInterface<RestoreBeforeSpline>
 {
 protected:
-    static juce::MemoryBlock harmonicState (bool oddSymmetry)
-    {
-        PluginAudioProcessor source;
-        auto& function = source.getLUTRenderer().getTransferFunction();
-        function.setCoefficient (3, 0.6);
-        function.setCoefficient (5, -0.25);
-        source.getController()->oddSymmetryEnabled = oddSymmetry;
-        juce::MemoryBlock state;
-        source.getStateInformation (state);
-        return state;
-    }
-
     // The curve as the audio plays it, at evenly spaced points.
     std::vector<double> playedCurve()
     {
@@ -246,7 +240,7 @@ protected:
 TEST_P (ARestoreOfAStateWithoutAnchors, LeavesSplineModeToFitTheRestoredCurve)
 {
     const auto& row = GetParam();
-    const auto state = harmonicState (row.oddSymmetry);
+    const auto state = savedInHarmonicMode ({{3, 0.6}, {5, -0.25}}, row.oddSymmetry);
     const auto expectedAnchors = anchorsOfANewInstance (state);
     ASSERT_GE (expectedAnchors.size(), 2u);
 
