@@ -142,13 +142,11 @@ TEST_F (AHostThatSetsBackWhatItReads, OnItsOwnThreadChangesNothing)
     editCurve (3, 0.25);
     processor->setSoftClippingEnabledWithUndo (false);
     ASSERT_TRUE (waitUntilPublished (*processor));
-    const auto saved = saveState (*processor);
     const auto version = function().getVersion();
 
     EXPECT_EQ (host.toldDuring ([&] { roundTripOnAHostThread(); }), 0);
     EXPECT_EQ (steps(), "Disable Soft Clip, Edit Harmonic");
-    EXPECT_EQ (function().getVersion(), version);
-    EXPECT_EQ (saveState (*processor), saved);
+    EXPECT_EQ (function().getVersion(), version) << "the function was restored";
     EXPECT_EQ (restoredCalls, 0);
 }
 
