@@ -12,7 +12,7 @@ void HostChangeNotifier::stateChanged()
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (!isPending.exchange (true))
-        postedCalls.post ([this] { tellHost(); });
+        postTellHost();
 }
 
 void HostChangeNotifier::discardPending() noexcept
@@ -23,22 +23,38 @@ void HostChangeNotifier::discardPending() noexcept
 void HostChangeNotifier::restoreStarted() noexcept
 {
     ++restoresUnderWay;
-    isPending = false;
 }
 
-void HostChangeNotifier::restoreFinished (bool replacedTheState)
+void HostChangeNotifier::restoreFinished (bool stateDiffers)
 {
-    if (replacedTheState)
-        isPending = false;
+    // The restores' calls run in the order they were posted: the one that finishes last compares the
+    // state with the latest restore's, which replaced what the earlier ones restored.
+    if (--restoresUnderWay > 0)
+        return;
 
-    // A change held back meanwhile (its posted call found the restore under way) goes out now.
-    if (--restoresUnderWay == 0 && isPending)
-        postedCalls.post ([this] { tellHost(); });
+    // A change made while the restores were on their way is told when it stayed, and dropped when
+    // the restored state replaced it.
+    if (stateDiffers)
+    {
+        isPending = true;
+        postTellHost();
+    }
+    else
+    {
+        isPending = false;
+    }
+}
+
+void HostChangeNotifier::postTellHost()
+{
+    // A call the message thread does not take leaves nothing pending that no later change could tell.
+    if (!postedCalls.post ([this] { tellHost(); }))
+        isPending = false;
 }
 
 void HostChangeNotifier::tellHost()
 {
-    // The restore under way replaces this change, or tells it once it has finished.
+    // A restore under way decides when it finishes whether this change is told.
     if (restoresUnderWay.load() > 0)
         return;
 

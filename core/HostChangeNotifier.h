@@ -14,9 +14,10 @@ namespace plugin_core
 // IComponentHandler2::setDirty.
 //
 // The message goes out from a posted call: every change until then is told once, and the host is
-// never called from inside an undo step. A host's restore drops a change not yet told, also one made
-// while the restore is on its way to the message thread, since the restored state replaces it: a
-// project that was just opened does not read as modified.
+// never called from inside an undo step. A host's restore drops a change not yet told, since the
+// restored state replaces it: a project that was just opened does not read as modified. A restore on
+// another thread leaves part of its work to the message thread; until that has run nothing is told,
+// and then the state decides: a change made meanwhile that the restore did not replace is told.
 class HostChangeNotifier
 {
 public:
@@ -25,19 +26,21 @@ public:
     // The user changed something the state blob saves. Message thread.
     void stateChanged();
 
-    // A host's restore is replacing the state. Any thread.
+    // A host's restore has replaced the state. Message thread.
     void discardPending() noexcept;
 
-    // A host's restore on another thread has begun and leaves its part on the message thread for
-    // later: until that part has run, no change is told, since the restore replaces it. Any thread.
+    // A host's restore on another thread has begun and leaves a part for the message thread: no
+    // change is told until that part has run. Any thread.
     void restoreStarted() noexcept;
 
-    // The restore's part on the message thread has run; a change not yet told is dropped when it
-    // replaced the state, and told once no other restore is under way otherwise. Message thread, or
-    // the restoring thread when nothing was left for the message thread.
-    void restoreFinished (bool replacedTheState);
+    // The message-thread part of a restore has run, or will never run; `stateDiffers` says whether
+    // the state now differs from the one the latest restore left. Once no other restore is under way,
+    // the host is told exactly when it does. Message thread, or the restoring thread when its part
+    // could not be posted.
+    void restoreFinished (bool stateDiffers);
 
 private:
+    void postTellHost();
     void tellHost();
 
     juce::AudioProcessor& processor;

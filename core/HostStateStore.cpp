@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,15 @@ bool oddSymmetryFrom (const juce::ValueTree& tree)
     return (bool)tree.getProperty (StateIds::oddSymmetry, true);
 }
 
+juce::ValueTree settingsTree (int oversampling, bool dcBlocking, bool softClipping, bool gainLink)
+{
+    return juce::ValueTree (StateIds::pluginSettings)
+        .setProperty (StateIds::oversampling, oversampling, nullptr)
+        .setProperty (StateIds::dcBlocking, dcBlocking, nullptr)
+        .setProperty (StateIds::softClipping, softClipping, nullptr)
+        .setProperty (StateIds::gainLink, gainLink, nullptr);
+}
+
 bool onMessageThread()
 {
     return juce::MessageManager::existsAndIsCurrentThread();
@@ -87,15 +97,33 @@ HostStateStore::~HostStateStore()
 //======================================================================================================
 void HostStateStore::save (juce::MemoryBlock& destination)
 {
-    const auto messageThread = onMessageThread();
+    write (treesForSave (onMessageThread()), destination);
+}
+
+HostStateStore::SavedTrees HostStateStore::treesForSave (bool messageThread)
+{
+    return {parameterTreeForSave (messageThread), settingsTreeForSave(), transferFunctionTreeForSave (messageThread)};
+}
+
+void HostStateStore::write (const SavedTrees& trees, juce::MemoryBlock& destination)
+{
     juce::MemoryOutputStream out (destination, true);
+    if (trees.parameters.isValid())
+        trees.parameters.writeToStream (out);
+    trees.settings.writeToStream (out);
+    trees.function.writeToStream (out);
+}
 
-    const auto parameterTree = parameterTreeForSave (messageThread);
-    if (parameterTree.isValid())
-        parameterTree.writeToStream (out);
+juce::MemoryBlock HostStateStore::bytesBeyondTheParameters (const SavedTrees& trees)
+{
+    return bytesOf ({{}, trees.settings, trees.function});
+}
 
-    settingsTreeForSave().writeToStream (out);
-    transferFunctionTreeForSave (messageThread).writeToStream (out);
+juce::MemoryBlock HostStateStore::bytesOf (const SavedTrees& trees)
+{
+    juce::MemoryBlock bytes;
+    write (trees, bytes);
+    return bytes;
 }
 
 juce::ValueTree HostStateStore::parameterTreeForSave (bool messageThread)
@@ -134,11 +162,8 @@ juce::ValueTree HostStateStore::parameterTreeFromValues()
 
 juce::ValueTree HostStateStore::settingsTreeForSave()
 {
-    return juce::ValueTree (StateIds::pluginSettings)
-        .setProperty (StateIds::oversampling, processor.getOversamplingIndex(), nullptr)
-        .setProperty (StateIds::dcBlocking, processor.isDCBlockingEnabled(), nullptr)
-        .setProperty (StateIds::softClipping, processor.isSoftClippingEnabled(), nullptr)
-        .setProperty (StateIds::gainLink, processor.isGainLinkEnabled(), nullptr);
+    return settingsTree (processor.getOversamplingIndex(), processor.isDCBlockingEnabled(),
+                         processor.isSoftClippingEnabled(), processor.isGainLinkEnabled());
 }
 
 juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
@@ -166,36 +191,41 @@ juce::ValueTree HostStateStore::transferFunctionTreeForSave (bool messageThread)
             state.function = processor.getLUTRenderer().getTransferFunction().toValueTree();
     }
 
-    juce::ValueTree tree;
     if (pending.isValid())
-    {
-        // The texts and the setting as the pending restore leaves them: a text the tree lacks is
-        // empty, never the earlier project's.
-        state.presetPath = pending[StateIds::currentPresetPath].toString();
-        state.equationText = pending[StateIds::equationText].toString();
-        state.oddSymmetry = oddSymmetryFrom (pending);
+        return restoredFunctionTree (pending, processor.editingMode.load());
 
-        // The function as the pending restore is about to leave it: a new one with the tree read
-        // over it. The processor's own properties are written below as the restore leaves them.
-        const auto& live = processor.getLUTRenderer().getTransferFunction();
-        dsp_core::LayeredTransferFunction restored (live.getTableSize(), live.getMinX(), live.getMaxX());
-        restored.fromValueTree (pending);
-        tree = restored.toValueTree();
-    }
-    else
-    {
-        // A published tree is shared with other saves: this one adds its properties to a copy.
-        tree = messageThread ? state.function : state.function.createCopy();
-    }
+    // A published tree is shared with other saves: this one adds its properties to a copy.
+    return withProcessorProperties (messageThread ? state.function : state.function.createCopy(),
+                                    processor.editingMode.load(), state);
+}
 
-    tree.setProperty (StateIds::editingMode, processor.editingMode.load(), nullptr);
-    if (state.hasController)
+juce::ValueTree HostStateStore::restoredFunctionTree (const juce::ValueTree& stored, int editingMode)
+{
+    // The function as a restore of `stored` leaves it: a new one with the tree read over it. The
+    // texts and the setting as well: a text the tree lacks is empty, never the earlier project's.
+    const auto& live = processor.getLUTRenderer().getTransferFunction();
+    dsp_core::LayeredTransferFunction restored (live.getTableSize(), live.getMinX(), live.getMaxX());
+    restored.fromValueTree (stored);
+
+    Published texts;
+    texts.hasController = processor.getController() != nullptr;
+    texts.presetPath = stored[StateIds::currentPresetPath].toString();
+    texts.equationText = stored[StateIds::equationText].toString();
+    texts.oddSymmetry = oddSymmetryFrom (stored);
+    return withProcessorProperties (restored.toValueTree(), editingMode, texts);
+}
+
+juce::ValueTree HostStateStore::withProcessorProperties (juce::ValueTree function, int editingMode,
+                                                         const Published& texts)
+{
+    function.setProperty (StateIds::editingMode, editingMode, nullptr);
+    if (texts.hasController)
     {
-        tree.setProperty (StateIds::currentPresetPath, state.presetPath, nullptr);
-        tree.setProperty (StateIds::equationText, state.equationText, nullptr);
-        tree.setProperty (StateIds::oddSymmetry, state.oddSymmetry, nullptr);
+        function.setProperty (StateIds::currentPresetPath, texts.presetPath, nullptr);
+        function.setProperty (StateIds::equationText, texts.equationText, nullptr);
+        function.setProperty (StateIds::oddSymmetry, texts.oddSymmetry, nullptr);
     }
-    return tree;
+    return function;
 }
 
 //======================================================================================================
@@ -209,32 +239,69 @@ void HostStateStore::restore (const void* data, int sizeInBytes)
     if (!trees.has_value())
         return;
 
-    // What the user changed before is replaced now; the host is not told of it any more, nor of a
-    // change made before the part left for the message thread has run.
-    auto& notifier = processor.getHostChangeNotifier();
+    // Some hosts read the state and set it straight back whenever the plug-in reports a change.
+    // Restoring what the plug-in holds changes nothing: the undo history, an edit in progress, the
+    // window and the audio stay as they are, and a change not yet told is still told.
     const auto messageThread = onMessageThread();
+    const auto current = treesForSave (messageThread);
+    if (const auto currentBytes = bytesOf (current);
+        currentBytes.getSize() == (size_t)sizeInBytes &&
+        std::memcmp (currentBytes.getData(), data, currentBytes.getSize()) == 0)
+        return;
+
+    // What the user changed before is replaced now; the host is not told of it any more. A change
+    // made before the part left for the message thread has run is decided when it has.
+    auto& notifier = processor.getHostChangeNotifier();
     if (messageThread)
         notifier.discardPending();
     else
         notifier.restoreStarted();
 
-    bool leftForTheMessageThread = false;
+    // What a save writes beyond the parameters once the restore has applied, unless the user changes
+    // something meanwhile; a part the blob leaves out stays as it was.
+    auto expected = current;
     for (const auto& tree : *trees)
     {
         if (tree.hasType (StateIds::parameters))
-            leftForTheMessageThread |= restoreParameters (tree, messageThread);
+        {
+            restoreParameters (tree, messageThread);
+        }
         else if (tree.hasType (StateIds::pluginSettings))
-            restoreSettings (tree);
+        {
+            expected.settings = restoreSettings (tree);
+        }
         else if (tree.hasType (dsp_core::StateIds::layeredTransferFunction))
-            leftForTheMessageThread |= restoreTransferFunctionPart (tree, messageThread);
+        {
+            restoreTransferFunctionPart (tree, messageThread);
+            if (!messageThread)
+                expected.function = restoredFunctionTree (tree, editingModeFrom (tree));
+        }
+    }
+    if (messageThread)
+        expected = {{}, settingsTreeForSave(), transferFunctionTreeForSave (true)};
+    {
+        const std::scoped_lock guard (lock);
+        expectedAfterRestore = bytesBeyondTheParameters (expected);
     }
 
+    if (messageThread)
+        return;
+
     // One call for all of it: nothing of the window (a mouse-up, a nudge's commit) runs between the
-    // parameters' part, which clears the history, and the function's, which starts an open edit over.
-    if (leftForTheMessageThread)
-        postedCalls.post ([this] { applyPendingRestore(); });
-    else if (!messageThread)
+    // parameters' part, which clears the history, and the function's, which starts an open edit
+    // over. It is posted also when the blob left nothing for it, to decide on what the user changes
+    // meanwhile.
+    if (!postedCalls.post ([this] { applyPendingRestore(); }))
+    {
+        // The message thread takes no more calls: what waited for it is dropped, so that saves
+        // write what the instance holds, and the restore is over.
+        {
+            const std::scoped_lock guard (lock);
+            pendingParameters = {};
+            pendingTransferFunction = {};
+        }
         notifier.restoreFinished (false);
+    }
 }
 
 juce::ValueTree HostStateStore::withEveryParameter (const juce::ValueTree& tree)
@@ -263,7 +330,7 @@ juce::ValueTree HostStateStore::withEveryParameter (const juce::ValueTree& tree)
     return completed;
 }
 
-bool HostStateStore::restoreParameters (const juce::ValueTree& stored, bool messageThread)
+void HostStateStore::restoreParameters (const juce::ValueTree& stored, bool messageThread)
 {
     const auto tree = withEveryParameter (stored);
     if (messageThread)
@@ -274,13 +341,12 @@ bool HostStateStore::restoreParameters (const juce::ValueTree& stored, bool mess
         }
         // Takes the parameter state's lock and clears the undo history.
         processor.getParameters().replaceState (tree);
-        return false;
+        return;
     }
 
     applyParameterValues (tree);
     const std::scoped_lock guard (lock);
     pendingParameters = tree;
-    return true;
 }
 
 void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
@@ -303,16 +369,23 @@ void HostStateStore::applyParameterValues (const juce::ValueTree& tree)
 
 void HostStateStore::applyPendingRestore()
 {
-    const auto appliedParameters = applyPendingParameters();
-    const auto appliedFunction = applyPendingTransferFunction();
+    applyPendingParameters();
+    applyPendingTransferFunction();
 
-    // A change the user finished while the restore was on its way (a gesture that ended before this
-    // call) was made to the state that the restore has just replaced: the host is not told of it.
-    // (A later restore from another thread may have been applied by an earlier call already.)
-    processor.getHostChangeNotifier().restoreFinished (appliedParameters || appliedFunction);
+    // A change the user made while the restore was on its way stays when the restore did not
+    // replace it (a setting switched after the settings took effect, the curve when the blob held
+    // none): the host hears of it then, and of nothing else. Parameters are left out: the host
+    // hears of their changes through the parameters themselves.
+    juce::MemoryBlock expected;
+    {
+        const std::scoped_lock guard (lock);
+        expected = expectedAfterRestore;
+    }
+    const auto now = bytesBeyondTheParameters ({{}, settingsTreeForSave(), transferFunctionTreeForSave (true)});
+    processor.getHostChangeNotifier().restoreFinished (now != expected);
 }
 
-bool HostStateStore::applyPendingParameters()
+void HostStateStore::applyPendingParameters()
 {
     juce::ValueTree tree;
     {
@@ -320,7 +393,7 @@ bool HostStateStore::applyPendingParameters()
         tree = std::exchange (pendingParameters, {});
     }
     if (!tree.isValid())
-        return false; // a later restore on this thread has replaced the parameters already
+        return; // a later restore on this thread has replaced the parameters already
 
     // The values took effect when the restore arrived; a value changed since (automation, the user)
     // is kept rather than put back.
@@ -332,18 +405,20 @@ bool HostStateStore::applyPendingParameters()
                 child.setProperty (StateIds::parameterValue, value->load(), nullptr);
 
     parameters.replaceState (tree);
-    return true;
 }
 
-void HostStateStore::restoreSettings (const juce::ValueTree& tree)
+juce::ValueTree HostStateStore::restoreSettings (const juce::ValueTree& tree)
 {
-    processor.applySettings (
-        clampedInt (tree.getProperty (StateIds::oversampling, 0), 0, PluginAudioProcessor::maxOversamplingIndex),
-        (bool)tree.getProperty (StateIds::dcBlocking, true), (bool)tree.getProperty (StateIds::softClipping, true),
-        (bool)tree.getProperty (StateIds::gainLink, false));
+    const auto oversampling =
+        clampedInt (tree.getProperty (StateIds::oversampling, 0), 0, PluginAudioProcessor::maxOversamplingIndex);
+    const auto dcBlocking = (bool)tree.getProperty (StateIds::dcBlocking, true);
+    const auto softClipping = (bool)tree.getProperty (StateIds::softClipping, true);
+    const auto gainLink = (bool)tree.getProperty (StateIds::gainLink, false);
+    processor.applySettings (oversampling, dcBlocking, softClipping, gainLink);
+    return settingsTree (oversampling, dcBlocking, softClipping, gainLink);
 }
 
-bool HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread)
+void HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread)
 {
     processor.editingMode = editingModeFrom (tree);
 
@@ -354,15 +429,14 @@ bool HostStateStore::restoreTransferFunctionPart (const juce::ValueTree& tree, b
             pendingTransferFunction = {};
         }
         restoreTransferFunction (tree);
-        return false;
+        return;
     }
 
     const std::scoped_lock guard (lock);
     pendingTransferFunction = tree;
-    return true;
 }
 
-bool HostStateStore::applyPendingTransferFunction()
+void HostStateStore::applyPendingTransferFunction()
 {
     juce::ValueTree tree;
     {
@@ -371,10 +445,8 @@ bool HostStateStore::applyPendingTransferFunction()
     }
 
     // A later restore on this thread may have applied its own tree already.
-    if (!tree.isValid())
-        return false;
-    restoreTransferFunction (tree);
-    return true;
+    if (tree.isValid())
+        restoreTransferFunction (tree);
 }
 
 void HostStateStore::restoreTransferFunction (const juce::ValueTree& tree)

@@ -26,10 +26,14 @@ namespace plugin_core
 // - a restore on another thread sets the parameter values and the settings at once and posts the
 //   rest to the message thread as one call: replacing the parameter tree (which clears the undo
 //   history) and the transfer-function part. Until that has run, a save writes the restored function.
+//   Once it has run, the host is told of the state when it differs from what the restore left: a
+//   change the user made meanwhile that the restore did not replace.
 //
 // A restore replaces the earlier project as a whole: a parameter, a property or a part of the
 // function that a restored tree leaves out takes the value a new instance starts with. (A tree that
-// is missing altogether leaves its part alone.)
+// is missing altogether leaves its part alone.) A restore of the very bytes a save on the same thread
+// would write at that moment changes nothing at all, the undo history included: some hosts read the
+// state and set it straight back after every change the plug-in reports.
 class HostStateStore : private juce::Timer
 {
 public:
@@ -42,9 +46,10 @@ public:
     // Appends the blob to `destination`. Any thread.
     void save (juce::MemoryBlock& destination);
 
-    // Applies a blob when every byte of it passes the checks, each tree by its type in the order
-    // stored; trees of other types are skipped. Any thread. What is left for the message thread runs
-    // there in one posted call: the parameter tree first, then the function.
+    // Applies a blob when every byte of it passes the checks and it differs from what a save would
+    // write now, each tree by its type in the order stored; trees of other types are skipped. Any
+    // thread. What is left for the message thread runs there in one posted call: the parameter tree
+    // first, then the function.
     void restore (const void* data, int sizeInBytes);
 
     // The message-thread part of a restore: the function reset and read from the tree, its render
@@ -61,6 +66,17 @@ private:
     void timerCallback() override { publishIfChanged(); }
     void publish();
 
+    // The trees a save writes; `parameters` is invalid when the parameter state is.
+    struct SavedTrees
+    {
+        juce::ValueTree parameters, settings, function;
+    };
+    SavedTrees treesForSave (bool onMessageThread);
+    static void write (const SavedTrees& trees, juce::MemoryBlock& destination);
+    static juce::MemoryBlock bytesOf (const SavedTrees& trees);
+    // The settings and the function as a save writes them: what a restore compares once it has run.
+    static juce::MemoryBlock bytesBeyondTheParameters (const SavedTrees& trees);
+
     juce::ValueTree parameterTreeForSave (bool onMessageThread);
     // The parameters the state holds (the ranged ones the parameter state knows), in the
     // processor's order.
@@ -69,17 +85,18 @@ private:
     juce::ValueTree settingsTreeForSave();
     juce::ValueTree transferFunctionTreeForSave (bool onMessageThread);
 
-    // The two parts a restore may leave for the message thread return true when they did.
-    bool restoreParameters (const juce::ValueTree& tree, bool messageThread);
+    void restoreParameters (const juce::ValueTree& tree, bool messageThread);
     juce::ValueTree withEveryParameter (const juce::ValueTree& tree);
     void applyParameterValues (const juce::ValueTree& tree);
-    void restoreSettings (const juce::ValueTree& tree);
-    bool restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread);
+    // Returns the settings tree a save writes from now on.
+    juce::ValueTree restoreSettings (const juce::ValueTree& tree);
+    void restoreTransferFunctionPart (const juce::ValueTree& tree, bool messageThread);
 
-    // The posted part of a restore from another thread; each apply returns whether it had anything.
+    // The posted part of a restore from another thread: what is pending, then the comparison that
+    // decides whether the host hears of a change made meanwhile.
     void applyPendingRestore();
-    bool applyPendingParameters();
-    bool applyPendingTransferFunction();
+    void applyPendingParameters();
+    void applyPendingTransferFunction();
 
     PluginAudioProcessor& processor;
     PostedCalls& postedCalls;
@@ -94,11 +111,16 @@ private:
         bool oddSymmetry = true;
     };
 
-    // Guards the three members below; held only to copy or swap them.
+    // The function tree a save writes once `stored` is restored, with `editingMode`.
+    juce::ValueTree restoredFunctionTree (const juce::ValueTree& stored, int editingMode);
+    static juce::ValueTree withProcessorProperties (juce::ValueTree function, int editingMode, const Published& texts);
+
+    // Guards the four members below; held only to copy or swap them.
     std::mutex lock;
     Published published;
     juce::ValueTree pendingParameters;       // a restore's parameter tree waiting for the message thread
     juce::ValueTree pendingTransferFunction; // a restore's function tree waiting for the message thread
+    juce::MemoryBlock expectedAfterRestore;  // the latest restore's settings and function, as saved
 
     // What `published` was made from; message thread only.
     int64_t publishedVersion = -1;

@@ -146,6 +146,8 @@ public:
     // Tells the host of changes that no parameter shows; the settings setters, the controller's steps,
     // preset loads and saves and Initialize Preset report through it.
     plugin_core::HostChangeNotifier& getHostChangeNotifier() noexcept { return hostChanges; }
+    // The calls the processor and its parts post to the message thread.
+    plugin_core::PostedCalls& getPostedCalls() noexcept { return postedCalls; }
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
     dsp_core::LUTRenderer& getLUTRenderer() noexcept { return *lutRenderer; }

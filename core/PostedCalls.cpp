@@ -4,16 +4,20 @@
 
 namespace plugin_core
 {
-PostedCalls::PostedCalls() : target (std::make_shared<Target>()) {}
+PostedCalls::PostedCalls()
+    : delivery ([] (std::function<void()> call) { return juce::MessageManager::callAsync (std::move (call)); }),
+      target (std::make_shared<Target>())
+{
+}
 
 PostedCalls::~PostedCalls()
 {
     cancelAll();
 }
 
-void PostedCalls::post (std::function<void()> call)
+bool PostedCalls::post (std::function<void()> call)
 {
-    juce::MessageManager::callAsync (
+    return delivery (
         [target = target, call = std::move (call)]
         {
             const std::scoped_lock lock (target->lock);

@@ -12,14 +12,23 @@ namespace plugin_core
 class PostedCalls
 {
 public:
+    // Hands a call to the message thread; false when the message thread will not take it (JUCE's
+    // message loop is gone or quitting).
+    using Delivery = std::function<bool (std::function<void()>)>;
+
     PostedCalls();
     ~PostedCalls();
 
-    // Any thread. `call` runs later on the message thread, unless cancelled first.
-    void post (std::function<void()> call);
+    // Any thread. `call` runs later on the message thread, unless cancelled first. False when it was
+    // not accepted and will never run.
+    bool post (std::function<void()> call);
 
     // Any thread but the one running a posted call.
     void cancelAll();
+
+    // How calls reach the message thread: JUCE's MessageManager::callAsync unless replaced, which a
+    // test does before any call is posted.
+    Delivery delivery;
 
 private:
     struct Target

@@ -198,6 +198,10 @@ TEST_F (HostChanges, NothingTheHostOrTheClockDoesTellsIt)
 TEST_F (HostChanges, ARestoreDropsAChangeNotYetTold)
 {
     const auto blob = saveState (*processor);
+    // Another state: a save on a host's thread, which may not hold the latest edit yet, never writes it.
+    auto trees = treesOf (blob);
+    trees[1] = settingsTree (2, true, true, false);
+    const auto another = blobOf (trees);
 
     // The restore replaces the edit before the message loop gets to tell the host of it.
     EXPECT_EQ (host.toldDuring (
@@ -211,9 +215,10 @@ TEST_F (HostChanges, ARestoreDropsAChangeNotYetTold)
                    [&]
                    {
                        editCurve (0.5);
-                       restoreFromAnotherThread (*processor, blob);
+                       restoreFromAnotherThread (*processor, another);
                    }),
                0);
+    EXPECT_DOUBLE_EQ (controller().getTransferFunction().getCoefficients()[3], 0.0) << "the edit was not replaced";
 
     // Later changes are told again.
     EXPECT_EQ (host.toldDuring ([&] { editCurve (0.75); }), 1);

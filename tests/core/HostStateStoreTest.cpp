@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <thread>
@@ -348,6 +349,107 @@ TEST (ProcessorStateOnAHostThread, AGestureEndingWhileTheRestoreIsOnItsWayRecord
     EXPECT_EQ (host.told.load(), 0) << "host notices";
     EXPECT_EQ (saveState (processor), saved);
     processor.removeListener (&host);
+}
+
+// What the user changes while a restore from a host's thread is on its way (before its part on the
+// message thread has run) stays when the restore does not replace it: a setting switched after the
+// settings took effect, a curve edit when the blob holds no function. The host must hear of such a
+// change, or it would not ask to save it; of a change that the restore replaces, it hears nothing.
+struct ChangeMeanwhile
+{
+    const char* name;
+    bool onlyTheParameters;                                // the blob holds the parameter tree alone
+    std::function<void (PluginAudioProcessor&)> change;    // made before the posted part runs
+    std::function<bool (PluginAudioProcessor&)> isInPlace; // the change is there after it ran
+    bool stays;
+};
+
+void PrintTo (const ChangeMeanwhile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AChangeWhileARestoreIsOnItsWay : public ::testing::TestWithParam<ChangeMeanwhile>
+{
+};
+
+TEST_P (AChangeWhileARestoreIsOnItsWay, IsToldExactlyWhenItStays)
+{
+    const auto& param = GetParam();
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source); // every part differs from a new instance's
+    const auto blob = param.onlyTheParameters ? blobOf ({treesOf (saved)[0]}) : saved;
+
+    PluginAudioProcessor processor;
+    test_support::HostChangeListener host;
+    processor.addListener (&host);
+    int restoredCalls = 0;
+    processor.onTransferFunctionRestored = [&] { ++restoredCalls; };
+    test_support::pumpMessages (20);
+
+    restoreFromAnotherThread (processor, blob);
+    param.change (processor);
+    ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return !processor.getUndoManager().canUndo(); }, 30000))
+        << "the restore's part never reached the message thread";
+    test_support::pumpMessages (60); // a notice the restore's part posted
+    processor.removeListener (&host);
+
+    EXPECT_EQ (param.isInPlace (processor), param.stays);
+    EXPECT_EQ (host.told.load(), param.stays ? 1 : 0) << "host notices";
+    if (!param.onlyTheParameters)
+    {
+        EXPECT_EQ (restoredCalls, 1);
+        EXPECT_EQ (saveState (processor) != blob, param.stays);
+    }
+    EXPECT_FALSE (processor.getUndoManager().canUndo());
+}
+
+void editTheCurve (PluginAudioProcessor& processor)
+{
+    processor.getController()->executeWithUndo (
+        "Edit Harmonic", [&] { processor.getLUTRenderer().getTransferFunction().setCoefficient (3, 0.625); });
+}
+
+bool isTheCurveEdited (PluginAudioProcessor& processor)
+{
+    return processor.getLUTRenderer().getTransferFunction().getCoefficients()[3] == 0.625;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Cases, AChangeWhileARestoreIsOnItsWay,
+    ::testing::Values (ChangeMeanwhile{"aSettingSwitched", false,
+                                       [] (PluginAudioProcessor& p) { p.setDCBlockingEnabledWithUndo (true); },
+                                       [] (PluginAudioProcessor& p) { return p.isDCBlockingEnabled(); }, true},
+                       ChangeMeanwhile{"aCurveEditWithOnlyTheParametersRestored", true, editTheCurve, isTheCurveEdited,
+                                       true},
+                       ChangeMeanwhile{"aCurveEditTheRestoreReplaces", false, editTheCurve, isTheCurveEdited, false}),
+    [] (const ::testing::TestParamInfo<ChangeMeanwhile>& testInfo) { return std::string (testInfo.param.name); });
+
+// When the message thread will not take the restore's part (its loop is quitting), the restore ends
+// there: later changes are told again, and saves write what the instance holds.
+TEST (ProcessorStateOnAHostThread, ARestoreWhosePartCannotBePostedEndsAtOnce)
+{
+    std::atomic<bool> refuse{true};
+    PluginAudioProcessor source;
+    const auto saved = distinctiveState (source);
+
+    PluginAudioProcessor processor;
+    auto& calls = processor.getPostedCalls();
+    calls.delivery = [&refuse, deliver = calls.delivery] (std::function<void()> call)
+    { return !refuse.load() && deliver (std::move (call)); };
+    test_support::HostChangeListener host;
+    processor.addListener (&host);
+
+    restoreFromAnotherThread (processor, saved);
+    refuse = false;
+    EXPECT_EQ (host.toldDuring ([&] { editTheCurve (processor); }), 1);
+    processor.removeListener (&host);
+
+    const auto function = treesOf (saveState (processor))[2];
+    const auto& coefficients = *function[FunctionIds::coefficients].getArray();
+    EXPECT_DOUBLE_EQ ((double)coefficients[3], 0.625);
+    EXPECT_DOUBLE_EQ ((double)coefficients[0], processor.getLUTRenderer().getTransferFunction().getCoefficients()[0])
+        << "the save holds the function the restore could not apply";
 }
 
 //======================================================================================================

@@ -60,6 +60,21 @@ inline void restoreFromAnotherThread (PluginAudioProcessor& processor, const juc
     host.join();
 }
 
+// Until a save on a host's thread writes what a save on the message thread writes: the message
+// thread has published its latest edits (it does so on a timer).
+inline bool waitUntilPublished (PluginAudioProcessor& processor)
+{
+    return test_support::pumpMessagesUntil (
+        [&]
+        {
+            juce::MemoryBlock elsewhere;
+            std::thread host ([&] { processor.getStateInformation (elsewhere); });
+            host.join();
+            return elsewhere == saveState (processor);
+        },
+        30000);
+}
+
 inline void setParameter (PluginAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.getParameters().getParameter (id);

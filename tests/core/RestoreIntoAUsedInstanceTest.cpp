@@ -58,7 +58,7 @@ void applyEquation (PluginAudioProcessor& processor, const char* text)
 }
 
 // A stroke as Paint mode makes it: a transaction around the paint handler's points.
-void paintAStroke (PluginAudioProcessor& processor)
+void paintAStroke (PluginAudioProcessor& processor, double fromY = 0.95, double toY = 0.1)
 {
     showMode (processor, paint);
     auto& controller = *processor.getController();
@@ -70,8 +70,8 @@ void paintAStroke (PluginAudioProcessor& processor)
     handler.previousIndex = -1;
     handler.previousValue = 0.0;
     controller.brushSettings->strategy->beginStroke();
-    handler.processStrokePoint (0.3, 0.95, false);
-    handler.processStrokePoint (0.7, 0.1, true);
+    handler.processStrokePoint (0.3, fromY, false);
+    handler.processStrokePoint (0.7, toY, true);
     handler.strokeActive = false;
     functionOf (processor).setPaintStrokeActive (false);
     controller.isPainting = false;
@@ -95,7 +95,7 @@ const Anchors earlierAnchors{{-1.0, -0.9}, {0.35, 0.7}, {1.0, 0.75}};
 std::vector<UsedInstance> usedInstances()
 {
     return {
-        {"InPaintModeAfterAStroke", paintAStroke},
+        {"InPaintModeAfterAStroke", [] (PluginAudioProcessor& p) { paintAStroke (p); }},
         {"InHarmonicMode",
          [] (PluginAudioProcessor& p)
          {
@@ -167,7 +167,8 @@ std::vector<SavedState> savedStates()
 {
     return {
         {"SavedInPaintMode",
-         [] { return savedFrom ([] (PluginAudioProcessor& p) { paintAStroke (p); }); }},
+         // Another stroke than the used instance's: a state it holds already is not restored at all.
+         [] { return savedFrom ([] (PluginAudioProcessor& p) { paintAStroke (p, 0.8, 0.2); }); }},
         {"SavedInHarmonicMode",
          []
          {
@@ -265,6 +266,9 @@ TEST_P (RestoreIntoAUsedInstance, SavesAndPlaysAsAFreshInstanceGivenTheSameState
     used.use (instance);
     ASSERT_FALSE (HasFatalFailure());
     audioOf (instance); // it has played its own curve
+    // A save on a host's thread holds the used instance's own state, not one from before its use,
+    // which a restore on a host's thread would take for the state it holds already.
+    ASSERT_TRUE (waitUntilPublished (instance));
 
     // Both restored with no message loop in between: the display's timer, which measures the
     // normalisation scalar of a harmonic curve afresh, runs in neither.
