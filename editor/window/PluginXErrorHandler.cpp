@@ -15,8 +15,9 @@ namespace
 std::atomic<::Display*> pluginDisplay{nullptr};
 
 // The handlers this one replaced each time it put itself in front, oldest first, each at most once.
-// The oldest is the one the host had before, and stays for good; a later one may be a handler that
-// was installed after this one and still calls it, or one that a host put back in place of this one.
+// The oldest is the one that was current at the first window (the host's, as a rule), and stays for
+// good; a later one may be a handler that was installed after this one and still calls it, or one
+// that a host put back in place of this one (a trap it has popped since, perhaps: nothing tells).
 constexpr int maxReplaced = 16;
 std::array<std::atomic<XErrorHandler>, maxReplaced> replaced{};
 std::atomic<int> numReplaced{0};

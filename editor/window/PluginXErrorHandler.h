@@ -8,13 +8,23 @@
 // errors are routine here, since the host or the window manager may destroy the window the plug-in
 // draws into before the plug-in has let go of it.
 //
-// The handler ignores errors on the plug-in's connection and hands every other error on, exactly
-// once, to the handler the host had before. The process has one current handler, and Xlib tells
-// which only by replacing it, so the plug-in cannot tell a later handler that still calls its own
-// from a host that dropped its own (an error trap pushed before and popped after it was installed).
-// It therefore puts its handler in front again whenever a window opens or closes, and remembers each
-// handler it replaced that way; see PluginXErrorHandler.cpp for how it passes errors on without ever
-// calling itself in a loop.
+// The handler ignores errors on the plug-in's connection and hands every other error on to a handler
+// it replaced. The process has one current handler, and Xlib tells which only by replacing it, so the
+// plug-in cannot tell a later handler that still calls its own from a host that dropped its own (an
+// error trap pushed before and popped after it was installed). It therefore puts its handler in front
+// again whenever a window opens or closes, and remembers each handler it replaced that way; see
+// PluginXErrorHandler.cpp for how it passes errors on without ever calling itself in a loop.
+//
+// What it guarantees, in any order of handlers: no error on the plug-in's own connection reaches
+// another handler; passing an error on never loops, hangs or overflows the stack; the list of
+// replaced handlers stays bounded.
+//
+// What it cannot guarantee: that each of the host's errors reaches exactly the handler the host
+// meant, exactly once. Xlib leaves that unknowable in some orders: a trap pushed while this handler
+// is current and popped after a window opened or closed stays on the list and receives the host's
+// errors (and is put back at shutdown); a later handler of the host's that puts itself in front
+// after every window receives each error twice; and the bottom of the list is whatever handler was
+// current at the first window, a trap perhaps.
 class PluginXErrorHandler
 {
 public:

@@ -241,13 +241,16 @@ int hostTrapHandler (::Display*, XErrorEvent*)
 // by popping a trap it pushed before the window opened; the host puts a handler of its own in front
 // after every window. Whenever a window of the plug-in opens, its handler must be in the chain in
 // front of the plug-in's own errors, and it must never hand an error to itself, or to a handler that
-// hands it back, for ever.
+// hands it back, for ever. In each of these orders the host's errors also reach the host's first
+// handler once, and never the popped trap; that is not so in every order (a trap pushed while the
+// plug-in's handler is current and popped after a window of it opened keeps receiving them), since
+// Xlib does not tell a trap that will be popped from a handler that stays.
 //
 // Steps: "A+" opens a window of module A, loading an instance first unless one is there; "Aw" closes
 // A's window; "A-" closes its window and drops its instance (JUCE shuts down in the module with its
 // last instance); "T+" and "T-" push and pop the host's trap; "L+" puts the host's later handler in
 // front unless it is current already.
-TEST_F (HostXErrors, ThePluginsHandlerKeepsItsErrorsFromTheHostWhateverTheOrderOfHandlers)
+TEST_F (HostXErrors, InTheseOrdersThePluginsErrorsStayAwayFromTheHostAndTheHostsReachItsFirstHandlerOnce)
 {
     const auto second = secondBundleDirectory();
     ASSERT_TRUE (second.isDirectory()) << "the bundle could not be copied";
