@@ -119,6 +119,11 @@ juce::MemoryBlock HostStateStore::bytesBeyondTheParameters (const SavedTrees& tr
     return bytesOf ({{}, trees.settings, trees.function});
 }
 
+juce::MemoryBlock HostStateStore::bytesBeyondTheParametersNow()
+{
+    return bytesBeyondTheParameters ({{}, settingsTreeForSave(), transferFunctionTreeForSave (true)});
+}
+
 juce::MemoryBlock HostStateStore::bytesOf (const SavedTrees& trees)
 {
     juce::MemoryBlock bytes;
@@ -277,11 +282,10 @@ void HostStateStore::restore (const void* data, int sizeInBytes)
                 expected.function = restoredFunctionTree (tree, editingModeFrom (tree));
         }
     }
-    if (messageThread)
-        expected = {{}, settingsTreeForSave(), transferFunctionTreeForSave (true)};
+    auto expectedBytes = messageThread ? bytesBeyondTheParametersNow() : bytesBeyondTheParameters (expected);
     {
         const std::scoped_lock guard (lock);
-        expectedAfterRestore = bytesBeyondTheParameters (expected);
+        expectedAfterRestore = std::move (expectedBytes);
     }
 
     if (messageThread)
@@ -381,8 +385,7 @@ void HostStateStore::applyPendingRestore()
         const std::scoped_lock guard (lock);
         expected = expectedAfterRestore;
     }
-    const auto now = bytesBeyondTheParameters ({{}, settingsTreeForSave(), transferFunctionTreeForSave (true)});
-    processor.getHostChangeNotifier().restoreFinished (now != expected);
+    processor.getHostChangeNotifier().restoreFinished (bytesBeyondTheParametersNow() != expected);
 }
 
 void HostStateStore::applyPendingParameters()

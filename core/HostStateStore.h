@@ -76,6 +76,8 @@ private:
     static juce::MemoryBlock bytesOf (const SavedTrees& trees);
     // The settings and the function as a save writes them: what a restore compares once it has run.
     static juce::MemoryBlock bytesBeyondTheParameters (const SavedTrees& trees);
+    // The same for the state as it is now; message thread.
+    juce::MemoryBlock bytesBeyondTheParametersNow();
 
     juce::ValueTree parameterTreeForSave (bool onMessageThread);
     // The parameters the state holds (the ranged ones the parameter state knows), in the
