@@ -547,9 +547,7 @@ TEST (ProcessorStateOnAHostThread, ASaveRecordsNothingAndHoldsTheCurrentValues)
     PluginAudioProcessor processor;
     setParameter (processor, ParameterIds::inputGain, -7.5f); // not yet written into the parameter tree
 
-    juce::MemoryBlock saved;
-    std::thread host ([&] { processor.getStateInformation (saved); });
-    host.join();
+    const auto saved = saveStateFromAnotherThread (processor);
 
     EXPECT_FALSE (processor.getUndoManager().canUndo());
     EXPECT_EQ (processor.getUndoManager().getNumActionsInCurrentTransaction(), 0);
@@ -599,13 +597,7 @@ TEST (ProcessorStateOnAHostThread, AValueChangedBeforeThePostedPartRunsIsKept)
 TEST (ProcessorStateOnAHostThread, ASaveWritesTheFunctionTheMessageThreadPublished)
 {
     PluginAudioProcessor processor;
-    const auto saveOnAHostThread = [&]
-    {
-        juce::MemoryBlock saved;
-        std::thread host ([&] { processor.getStateInformation (saved); });
-        host.join();
-        return saved;
-    };
+    const auto saveOnAHostThread = [&] { return saveStateFromAnotherThread (processor); };
 
     // Edits on the message thread reach saves made elsewhere once the message loop has run.
     processor.getLUTRenderer().getTransferFunction().setCoefficient (3, 0.25);
@@ -641,13 +633,7 @@ class OddSymmetryInTheState : public ::testing::TestWithParam<OddSymmetryCase>
 protected:
     static juce::MemoryBlock saveOn (PluginAudioProcessor& processor, bool hostThread)
     {
-        if (!hostThread)
-            return saveState (processor);
-
-        juce::MemoryBlock saved;
-        std::thread host ([&] { processor.getStateInformation (saved); });
-        host.join();
-        return saved;
+        return hostThread ? saveStateFromAnotherThread (processor) : saveState (processor);
     }
 
     // The setting a save writes.
@@ -730,10 +716,7 @@ TEST (ProcessorStateOnAHostThread, ASaveWritesOddSymmetrySwitchedOnTheMessageThr
 
     const auto isSavedOffOnAHostThread = [&]
     {
-        juce::MemoryBlock saved;
-        std::thread host ([&] { processor.getStateInformation (saved); });
-        host.join();
-        const auto function = treesOf (saved)[2];
+        const auto function = treesOf (saveStateFromAnotherThread (processor))[2];
         return function.hasProperty (StateIds::oddSymmetry) && !(bool)function[StateIds::oddSymmetry];
     };
     EXPECT_TRUE (test_support::pumpMessagesUntil (isSavedOffOnAHostThread, 2000));

@@ -60,19 +60,20 @@ inline void restoreFromAnotherThread (PluginAudioProcessor& processor, const juc
     host.join();
 }
 
+inline juce::MemoryBlock saveStateFromAnotherThread (PluginAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    std::thread host ([&] { processor.getStateInformation (block); });
+    host.join();
+    return block;
+}
+
 // Until a save on a host's thread writes what a save on the message thread writes: the message
 // thread has published its latest edits (it does so on a timer).
 inline bool waitUntilPublished (PluginAudioProcessor& processor)
 {
     return test_support::pumpMessagesUntil (
-        [&]
-        {
-            juce::MemoryBlock elsewhere;
-            std::thread host ([&] { processor.getStateInformation (elsewhere); });
-            host.join();
-            return elsewhere == saveState (processor);
-        },
-        30000);
+        [&] { return saveStateFromAnotherThread (processor) == saveState (processor); }, 30000);
 }
 
 inline void setParameter (PluginAudioProcessor& processor, const char* id, float value)

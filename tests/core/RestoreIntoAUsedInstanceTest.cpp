@@ -13,7 +13,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace processor_test;
@@ -280,10 +279,7 @@ TEST_P (RestoreIntoAUsedInstance, SavesAndPlaysAsAFreshInstanceGivenTheSameState
         instance.onTransferFunctionRestored = [&] { ++restoredCalls; };
         restoreFromAnotherThread (instance, state);
         EXPECT_EQ (saveState (instance), saveState (fresh)) << "the saved state, with the restore on its way";
-        juce::MemoryBlock savedOnAHostThread;
-        std::thread host ([&] { instance.getStateInformation (savedOnAHostThread); });
-        host.join();
-        EXPECT_EQ (savedOnAHostThread, saveState (fresh)) << "saved on a host's thread, with the restore on its way";
+        EXPECT_EQ (saveStateFromAnotherThread (instance), saveState (fresh)) << "saved on a host's thread, with the restore on its way";
 
         ASSERT_TRUE (test_support::pumpMessagesUntil ([&] { return restoredCalls == 1; }, 30000));
         instance.onTransferFunctionRestored = nullptr;
